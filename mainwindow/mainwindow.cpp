@@ -1,0 +1,191 @@
+#include "mainwindow.h"
+
+#include "mainwindow/catalogue.h"
+#include "mainwindow/mainwindowform.h"
+#include "plan/furnitureitem.h"
+#include "plan/planfilereader.h"
+#include "plan/planfilewriter.h"
+#include "plan/roombackgrounditem.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTableView>
+
+namespace {
+
+const QString planFileSuffix = QStringLiteral(".sav");
+const QPointF newPiecePosition(200, 200);
+
+void showError(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QStringLiteral("Error"), text);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), form(new MainWindowForm)
+{
+    form->setupForm(this);
+
+    Catalogue::setHeader(model);
+    Catalogue::fillBuiltIn(model);
+    form->tableView->setModel(&model);
+    Catalogue::applyViewSettings(form->tableView);
+
+    bgWidth = 1000;
+    bgHeight = 400;
+    bgPicture = QStringLiteral(":/Pictures/Pictures/background.png");
+    drawBackground();
+    form->graphicsView->setScene(&scene);
+}
+
+MainWindow::~MainWindow()
+{
+    delete form;
+}
+
+void MainWindow::drawBackground()
+{
+    scene.addItem(new RoomBackgroundItem(bgPicture, bgWidth, bgHeight));
+    scene.setSceneRect(0, 0, bgWidth, bgHeight);
+}
+
+QList<FurnitureItem *> MainWindow::pieces() const
+{
+    QList<FurnitureItem *> result;
+    const QList<QGraphicsItem *> items = scene.items();
+    for (QGraphicsItem *item : items) {
+        if (auto *piece = dynamic_cast<FurnitureItem *>(item))
+            result.append(piece);
+    }
+    return result;
+}
+
+void MainWindow::on_buttonRemoveFromList_clicked()
+{
+    const int row = form->tableView->currentIndex().row();
+    if (row >= 0 && row < model.rowCount())
+        model.removeRow(row);
+}
+
+void MainWindow::on_buttonAddToView_clicked()
+{
+    const int row = form->tableView->currentIndex().row();
+    if (row < 0)
+        return;
+    const CatalogueEntry entry = Catalogue::entry(model, row);
+    auto *piece = new FurnitureItem(entry.width.toInt(), entry.height.toInt(), 0,
+                                    entry.picturePath, entry.name);
+    piece->setPos(newPiecePosition);
+    scene.addItem(piece);
+}
+
+void MainWindow::newItemAdded(int height, int width, const QString &name,
+                              const QString &picturePath)
+{
+    Catalogue::appendRow(model, {name, QString::number(width), QString::number(height),
+                                 picturePath});
+}
+
+void MainWindow::backgroundChanged(int height, int width, const QString &picturePath)
+{
+    bgWidth = width;
+    bgHeight = height;
+    bgPicture = picturePath;
+    on_actionReset_triggered();
+}
+
+void MainWindow::on_actionReset_triggered()
+{
+    // Every item goes, the room picture too, and the room is drawn afresh.
+    scene.clear();
+    drawBackground();
+}
+
+PlanDocument MainWindow::currentPlan() const
+{
+    PlanDocument plan;
+    plan.roomWidth = bgWidth;
+    plan.roomHeight = bgHeight;
+    plan.roomPicture = bgPicture;
+    for (int row = 0; row < model.rowCount(); ++row)
+        plan.catalogue.append(Catalogue::entry(model, row));
+    for (const FurnitureItem *piece : pieces()) {
+        plan.pieces.append({piece->name, piece->width, piece->height, piece->picturePath,
+                            piece->pos(), int(piece->zValue()), piece->rotationAngle});
+    }
+    return plan;
+}
+
+void MainWindow::applyPlan(const PlanDocument &plan)
+{
+    bgWidth = plan.roomWidth;
+    bgHeight = plan.roomHeight;
+    bgPicture = plan.roomPicture;
+
+    model.clear();
+    Catalogue::setHeader(model);
+    for (int row = 0; row < plan.catalogue.size(); ++row)
+        Catalogue::setRow(model, row, plan.catalogue.at(row));
+    Catalogue::applyViewSettings(form->tableView);
+
+    on_actionReset_triggered();
+    for (const PlacedPiece &placed : plan.pieces) {
+        auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
+                                        placed.picturePath, placed.name);
+        piece->setRotation(placed.rotation);
+        piece->setPos(placed.position);
+        piece->setLayer(placed.layer);
+        scene.addItem(piece);
+    }
+}
+
+void MainWindow::on_actionSave_triggered()
+{
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(),
+                                                    QStringLiteral("*.sav"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(planFileSuffix))
+        fileName += planFileSuffix;
+    savePlan(currentPlan(), fileName);
+}
+
+bool MainWindow::savePlan(const PlanDocument &plan, const QString &fileName)
+{
+    if (const QString text = PlanFileWriter::firstUnstorableText(plan); !text.isNull()) {
+        showError(this, QStringLiteral("Error, the plan was not saved: \"%1\" holds a line "
+                                       "break, which a plan file cannot store.").arg(text));
+        return false;
+    }
+    // Written to a temporary file that replaces the old one only once complete, so a
+    // failure at any point leaves an earlier file of that name untouched.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        showError(this, QStringLiteral("Error, could not open file for writing."));
+        return false;
+    }
+    PlanFileWriter writer;
+    if (!writer.write(plan, &file) || !file.commit()) {
+        showError(this, QStringLiteral("Error, could not write the file. "
+                                       "Any earlier file of that name is unchanged."));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::on_actionLoad_triggered()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Load"),
+                                                          QString(), QStringLiteral("*.sav"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        showError(this, QStringLiteral("Could not read the file."));
+        return;
+    }
+    applyPlan(PlanFileReader::read(&file));
+}

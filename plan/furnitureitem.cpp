@@ -1,0 +1,98 @@
+#include "furnitureitem.h"
+
+#include "plan/picturecache.h"
+
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QPainter>
+
+namespace {
+
+// A standard wheel step (delta 120) turns a piece by 22.5 degrees.
+constexpr double wheelDeltaPerDegree = 5.333333333333333;
+constexpr int layerCount = 3;
+
+QString toolTipFor(const QString &name)
+{
+    // The tooltip is rich text; the name is escaped so that it shows exactly as typed.
+    return name.toHtmlEscaped()
+            + QStringLiteral(":<br> - Click and drag to move it.<br> - Right-click to delete it."
+                             "<br> - Use the middle mouse button to change which piece is on top."
+                             "<br> - Use the mouse wheel to rotate it.");
+}
+
+} // namespace
+
+FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
+                             const QString &picturePath, const QString &name)
+    : height(height),
+      width(width),
+      rotationAngle(rotationAngle),
+      picturePath(picturePath),
+      name(name)
+{
+    setToolTip(toolTipFor(name));
+    setCursor(Qt::OpenHandCursor);
+}
+
+QRectF FurnitureItem::boundingRect() const
+{
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    return QRectF(-halfWidth, -halfHeight, width, height);
+}
+
+void FurnitureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const QPixmap picture = PictureCache::pixmap(picturePath);
+    if (!picture.isNull())
+        painter->drawPixmap(boundingRect(), picture, QRectF());
+}
+
+void FurnitureItem::setLayer(int newLayer)
+{
+    layer = newLayer;
+    setZValue(newLayer);
+}
+
+void FurnitureItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    // The press is always accepted, so this piece grabs the mouse for the button.
+    event->accept();
+    switch (event->button()) {
+    case Qt::LeftButton:
+        setCursor(Qt::ClosedHandCursor);
+        break;
+    case Qt::RightButton:
+        // The scene forgets a deleted item in its destructor and touches nothing of
+        // it after the press has been delivered, so deleting here is safe.
+        delete this;
+        break;
+    case Qt::MiddleButton:
+        setLayer(layer >= layerCount - 1 || layer < 0 ? 0 : layer + 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void FurnitureItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    setPos(event->scenePos());
+}
+
+void FurnitureItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+{
+    setCursor(Qt::OpenHandCursor);
+}
+
+void FurnitureItem::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    rotationAngle += double(event->delta()) / wheelDeltaPerDegree;
+    setRotation(rotationAngle);
+    event->accept();
+}

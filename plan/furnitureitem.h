@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QString>
+
+// One piece of furniture on the plan: its picture stretched over width x height
+// scene units (centimetres), centred on pos(). The piece handles the mouse itself:
+// left drag moves it, right press deletes it, the middle button cycles its layer
+// and the wheel turns it.
+class FurnitureItem : public QGraphicsItem
+{
+public:
+    FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
+                  const QString &name);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+    // Sets layer and z value together; callers pass 0, 1 or 2.
+    void setLayer(int newLayer);
+
+    int height;
+    int width;
+    int layer = 0;           // 0, 1 or 2; always equal to zValue()
+    double rotationAngle;    // degrees, clockwise, never wrapped
+    QString picturePath;
+    QString name;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+};

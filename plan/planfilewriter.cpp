@@ -1,0 +1,98 @@
+#include "planfilewriter.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+namespace {
+
+const QString separatorLine = QStringLiteral("--- \n");
+
+bool holdsLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+void writeLine(QTextStream &out, const QString &text)
+{
+    out << text << '\n';
+}
+
+void writeLine(QTextStream &out, int value)
+{
+    writeLine(out, QString::number(value));
+}
+
+void writeLine(QTextStream &out, double value)
+{
+    writeLine(out, QString::number(value));
+}
+
+void writeCatalogueEntry(QTextStream &out, const CatalogueEntry &entry)
+{
+    writeLine(out, entry.name);
+    writeLine(out, entry.width);
+    writeLine(out, entry.height);
+    writeLine(out, entry.picturePath);
+}
+
+void writePiece(QTextStream &out, const PlacedPiece &piece)
+{
+    writeLine(out, piece.name);
+    writeLine(out, piece.width);
+    writeLine(out, piece.height);
+    writeLine(out, piece.picturePath);
+    writeLine(out, piece.position.x());
+    writeLine(out, piece.position.y());
+    writeLine(out, double(piece.layer));
+    writeLine(out, piece.rotation);
+}
+
+} // namespace
+
+QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
+{
+    if (holdsLineBreak(plan.roomPicture))
+        return plan.roomPicture;
+    for (const CatalogueEntry &entry : plan.catalogue) {
+        for (const QString *text : {&entry.name, &entry.width, &entry.height, &entry.picturePath}) {
+            if (holdsLineBreak(*text))
+                return *text;
+        }
+    }
+    for (const PlacedPiece &piece : plan.pieces) {
+        if (holdsLineBreak(piece.name))
+            return piece.name;
+        if (holdsLineBreak(piece.picturePath))
+            return piece.picturePath;
+    }
+    return {};
+}
+
+bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
+{
+    error.clear();
+    if (const QString text = firstUnstorableText(plan); !text.isNull()) {
+        error = QStringLiteral("The text \"%1\" holds a line break and cannot be saved.").arg(text);
+        return false;
+    }
+
+    QTextStream out(device);
+    out.setEncoding(QStringConverter::Utf8);
+    writeLine(out, plan.roomWidth);
+    writeLine(out, plan.roomHeight);
+    writeLine(out, plan.roomPicture);
+    writeLine(out, int(plan.catalogue.size()));
+    for (const CatalogueEntry &entry : plan.catalogue)
+        writeCatalogueEntry(out, entry);
+    out << separatorLine;
+    writeLine(out, int(plan.pieces.size()));
+    for (const PlacedPiece &piece : plan.pieces)
+        writePiece(out, piece);
+    out.flush();
+
+    if (out.status() != QTextStream::Ok) {
+        error = device->errorString();
+        return false;
+    }
+    return true;
+}

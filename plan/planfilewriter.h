@@ -1,0 +1,23 @@
+#pragma once
+
+#include "plan/plandocument.h"
+
+class QIODevice;
+
+// Writes a plan in the line-per-value ".sav" text format, UTF-8 encoded.
+class PlanFileWriter
+{
+public:
+    // The first name or picture path that cannot be stored because it holds a line
+    // break (the format has one value per line and no escaping); null when all can.
+    static QString firstUnstorableText(const PlanDocument &plan);
+
+    // Writes the whole plan to an open device. Returns false, writing nothing, when a
+    // text cannot be stored, and false when the device reports a write error.
+    bool write(const PlanDocument &plan, QIODevice *device);
+
+    QString errorString() const { return error; }
+
+private:
+    QString error;
+};
