@@ -1,0 +1,275 @@
+#include "dialogs/tutorialdialog.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Far above what any run here needs; it only turns a hang into a failure.
+constexpr int hangLimitMs = 5000;
+
+// While alive, rejects every open modal window, innermost first, each time the
+// limit passes, so a dialog that never closes fails the test instead of hanging it.
+class ModalWatchdog
+{
+public:
+    ModalWatchdog()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            fired = true;
+            for (int depth = 0; depth < 8 && QApplication::activeModalWidget(); ++depth) {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer.start(hangLimitMs);
+    }
+
+    bool hasFired() const { return fired; }
+
+private:
+    QTimer timer;
+    bool fired = false;
+};
+
+// Runs the dialog as the main window does (modal, exec) with the script inside the
+// run. True when the script ended the run itself and the watchdog had nothing to do.
+bool runModal(QDialog &dialog, const std::function<void()> &script)
+{
+    ModalWatchdog watchdog;
+    bool endedByScript = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        if (QApplication::activeModalWidget() == &dialog)
+            script();
+        endedByScript = !dialog.isVisible();
+        if (!endedByScript)
+            dialog.reject(); // a script that stopped early need not wait for the watchdog
+    });
+    dialog.setModal(true);
+    dialog.exec();
+    return endedByScript && !watchdog.hasFired();
+}
+
+QPushButton *button(const QDialog &dialog, const char *objectName)
+{
+    return dialog.findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+QLabel *label(const QDialog &dialog, const char *objectName)
+{
+    return dialog.findChild<QLabel *>(QString::fromLatin1(objectName));
+}
+
+void click(const QDialog &dialog, const char *objectName)
+{
+    QTest::mouseClick(button(dialog, objectName), Qt::LeftButton);
+}
+
+// What the user sees of one page.
+struct Seen
+{
+    QString title;
+    QString heading;
+    QString body;
+    bool backEnabled = false;
+    bool nextEnabled = false;
+    bool closeEnabled = false;
+    bool allButtonsVisible = false;
+};
+
+Seen look(const QDialog &dialog)
+{
+    return {dialog.windowTitle(),
+            label(dialog, "Heading")->text(),
+            label(dialog, "text")->text(),
+            button(dialog, "pushButton")->isEnabled(),
+            button(dialog, "pushButton_2")->isEnabled(),
+            button(dialog, "pushButton_3")->isEnabled(),
+            button(dialog, "pushButton")->isVisible() && button(dialog, "pushButton_2")->isVisible()
+                && button(dialog, "pushButton_3")->isVisible()};
+}
+
+// Plays the steps from `next` on: 'N' Next, 'B' Back, 'C' Close, 'E' Escape. Returns
+// at the end of the run; when the steps run out first, looks at the page and closes.
+void playSteps(QDialog &dialog, const QString &steps, qsizetype &next, Seen *seen, bool *looked)
+{
+    while (next < steps.size()) {
+        switch (steps.at(next++).toLatin1()) {
+        case 'N':
+            click(dialog, "pushButton_2");
+            break;
+        case 'B':
+            click(dialog, "pushButton");
+            break;
+        case 'C':
+            click(dialog, "pushButton_3");
+            return;
+        case 'E':
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        default:
+            QFAIL("unknown step");
+        }
+    }
+    *seen = look(dialog);
+    *looked = true;
+    click(dialog, "pushButton_3");
+}
+
+} // namespace
+
+class TestTutorialDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formStartsAsBuilt();
+    void navigation_data();
+    void navigation();
+    void bodiesAreRichText();
+    void extraHeightGoesToBody();
+};
+
+void TestTutorialDialog::formStartsAsBuilt()
+{
+    TutorialDialog dialog;
+    QCOMPARE(dialog.objectName(), QStringLiteral("TutorialDialog"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dialog.size(), QSize(418, 413));
+    QCOMPARE(dialog.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QVERIFY(label(dialog, "Heading")->font().bold());
+    QVERIFY(label(dialog, "text")->wordWrap());
+    QCOMPARE(button(dialog, "pushButton")->text(), QStringLiteral("<< Back"));
+    QCOMPARE(button(dialog, "pushButton_2")->text(), QStringLiteral("Next >>"));
+    QCOMPARE(button(dialog, "pushButton_3")->text(), QStringLiteral("Close"));
+
+    // Top to bottom: heading, body, then the button row with the spacer on its left.
+    auto *column = dialog.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
+    auto *row = dialog.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout_2"));
+    auto *buttons = dialog.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"));
+    QVERIFY(column && row && buttons);
+    QCOMPARE(column->count(), 3);
+    QCOMPARE(column->itemAt(0)->widget(), label(dialog, "Heading"));
+    QCOMPARE(column->itemAt(1)->widget(), label(dialog, "text"));
+    QCOMPARE(column->itemAt(2)->layout(), row);
+    QCOMPARE(row->count(), 2);
+    QVERIFY(row->itemAt(0)->spacerItem());
+    QCOMPARE(row->itemAt(1)->layout(), buttons);
+    QCOMPARE(buttons->count(), 3);
+    QCOMPARE(buttons->itemAt(0)->widget(), button(dialog, "pushButton"));
+    QCOMPARE(buttons->itemAt(1)->widget(), button(dialog, "pushButton_2"));
+    QCOMPARE(buttons->itemAt(2)->widget(), button(dialog, "pushButton_3"));
+}
+
+void TestTutorialDialog::navigation_data()
+{
+    QTest::addColumn<QString>("steps"); // see playSteps; 'C' and 'E' end a run, and the
+                                        // dialog is run again for the steps after them
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("bodyExcerpt");
+    QTest::addColumn<bool>("backEnabled");
+    QTest::addColumn<bool>("nextEnabled");
+
+    const QString welcome = QStringLiteral("Tutorial - Welcome");
+    const QString list = QStringLiteral("Tutorial - Using the list");
+    const QString items = QStringLiteral("Tutorial - Controlling the items in the plan");
+    const QString saving = QStringLiteral("Tutorial - Saving and Loading");
+
+    QTest::newRow("first opening shows page 1") << "" << welcome << "Hi Brelka!" << false << true;
+    QTest::newRow("one Next shows page 2")
+        << "N" << list << "look to the list" << true << true;
+    QTest::newRow("three Nexts reach page 4")
+        << "NNN" << saving << "save a plan" << true << false;
+    QTest::newRow("Back from page 4 shows page 3")
+        << "NNNB" << items << "manipulate the items" << true << true;
+    QTest::newRow("Back from page 2 shows page 1")
+        << "NB" << welcome << "Hi Brelka!" << false << true;
+    QTest::newRow("closed on page 3 reopens on page 3")
+        << "NNC" << items << "manipulate the items" << true << true;
+    QTest::newRow("left with Escape on page 4 reopens on page 4")
+        << "NNNE" << saving << "save a plan" << true << false;
+    QTest::newRow("closed on page 1 reopens on page 1")
+        << "C" << welcome << "Hi Brelka!" << false << true;
+}
+
+void TestTutorialDialog::navigation()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, heading);
+    QFETCH(QString, bodyExcerpt);
+    QFETCH(bool, backEnabled);
+    QFETCH(bool, nextEnabled);
+
+    TutorialDialog dialog;
+    qsizetype next = 0;
+    Seen seen;
+    bool looked = false;
+    const auto playUntilRunEnds = [&] { playSteps(dialog, steps, next, &seen, &looked); };
+    for (int run = 0; !looked && run <= steps.size(); ++run)
+        QVERIFY(runModal(dialog, playUntilRunEnds));
+    QVERIFY(looked);
+    QCOMPARE(seen.title, QStringLiteral("Dialog"));
+    QCOMPARE(seen.heading, heading);
+    QVERIFY2(seen.body.contains(bodyExcerpt), qPrintable(seen.body));
+    QCOMPARE(seen.backEnabled, backEnabled);
+    QCOMPARE(seen.nextEnabled, nextEnabled);
+    QVERIFY(seen.closeEnabled);
+    QVERIFY(seen.allButtonsVisible);
+}
+
+// "<br>" must show as line breaks, never as literal text: the label must take the
+// bodies for rich text, which the automatic format does for text that starts with a tag.
+void TestTutorialDialog::bodiesAreRichText()
+{
+    TutorialDialog dialog;
+    QStringList bodies;
+    Qt::TextFormat format = Qt::PlainText;
+    const auto readAllPages = [&] {
+        format = label(dialog, "text")->textFormat();
+        bodies << label(dialog, "text")->text();
+        for (int page = 2; page <= 4; ++page) {
+            click(dialog, "pushButton_2");
+            bodies << label(dialog, "text")->text();
+        }
+        click(dialog, "pushButton_3");
+    };
+    QVERIFY(runModal(dialog, readAllPages));
+    QCOMPARE(format, Qt::AutoText);
+    QCOMPARE(bodies.size(), 4);
+    for (const QString &body : bodies)
+        QVERIFY2(Qt::mightBeRichText(body), qPrintable(body));
+}
+
+void TestTutorialDialog::extraHeightGoesToBody()
+{
+    TutorialDialog dialog;
+    QList<int> before;
+    QList<int> after;
+    const auto heights = [&] {
+        return QList<int>{label(dialog, "Heading")->height(), label(dialog, "text")->height(),
+                          button(dialog, "pushButton_3")->height()};
+    };
+    const auto growAndClose = [&] {
+        before = heights();
+        dialog.resize(dialog.width(), dialog.height() + 200);
+        after = heights();
+        click(dialog, "pushButton_3");
+    };
+    QVERIFY(runModal(dialog, growAndClose));
+    QCOMPARE(after.at(0), before.at(0));
+    QCOMPARE(after.at(1), before.at(1) + 200);
+    QCOMPARE(after.at(2), before.at(2));
+}
+
+QTEST_MAIN(TestTutorialDialog)
+#include "tst_tutorialdialog.moc"
