@@ -19,6 +19,14 @@ namespace {
 const QString planFileSuffix = QStringLiteral(".sav");
 const QPointF newPiecePosition(200, 200);
 
+// The dialog reports what the user confirmed through its done signal; the result of
+// the run itself carries nothing.
+void runModal(QDialog &dialog)
+{
+    dialog.setModal(true);
+    dialog.exec();
+}
+
 void showError(QWidget *parent, const QString &text)
 {
     QMessageBox::information(parent, QStringLiteral("Error"), text);
@@ -35,6 +43,10 @@ MainWindow::MainWindow(QWidget *parent)
     Catalogue::fillBuiltIn(model);
     form->tableView->setModel(&model);
     Catalogue::applyViewSettings(form->tableView);
+
+    connect(&defineNewItemDialog, &DefineNewItem::done, this, &MainWindow::newItemAdded);
+    connect(&changeBackgroundDialog, &ChangeBackground::done, this,
+            &MainWindow::backgroundChanged);
 
     bgWidth = 1000;
     bgHeight = 400;
@@ -70,6 +82,21 @@ void MainWindow::on_buttonRemoveFromList_clicked()
     const int row = form->tableView->currentIndex().row();
     if (row >= 0 && row < model.rowCount())
         model.removeRow(row);
+}
+
+void MainWindow::on_buttonAddToList_clicked()
+{
+    runModal(defineNewItemDialog);
+}
+
+void MainWindow::on_buttonChangeBackground_clicked()
+{
+    runModal(changeBackgroundDialog);
+}
+
+void MainWindow::on_actionHelp_triggered()
+{
+    runModal(tutorialDialog);
 }
 
 void MainWindow::on_buttonAddToView_clicked()

@@ -5,6 +5,9 @@
 #include <QStandardItemModel>
 #include <QString>
 
+#include "dialogs/changebackground.h"
+#include "dialogs/definenewitem.h"
+#include "dialogs/tutorialdialog.h"
 #include "plan/plandocument.h"
 
 struct MainWindowForm;
@@ -22,13 +25,16 @@ public:
 
 private slots:
     void on_buttonRemoveFromList_clicked();
+    void on_buttonAddToList_clicked();
     void on_buttonAddToView_clicked();
+    void on_buttonChangeBackground_clicked();
     // Arguments arrive height first, as the dialogs send them.
     void newItemAdded(int height, int width, const QString &name, const QString &picturePath);
     void backgroundChanged(int height, int width, const QString &picturePath);
     void on_actionSave_triggered();
     void on_actionReset_triggered();
     void on_actionLoad_triggered();
+    void on_actionHelp_triggered();
 
 private:
     void drawBackground();
@@ -38,6 +44,11 @@ private:
     bool savePlan(const PlanDocument &plan, const QString &fileName);
 
     MainWindowForm *form;
+    // The dialogs live as long as the window and are never reset, so each opens
+    // showing what it held when it last closed.
+    ChangeBackground changeBackgroundDialog;
+    DefineNewItem defineNewItemDialog;
+    TutorialDialog tutorialDialog;
     QStandardItemModel model;
     QGraphicsScene scene;
     int bgWidth = 0;        // room width in centimetres
