@@ -18,6 +18,10 @@ public:
     explicit LineReader(QIODevice *device) : in(device)
     {
         in.setEncoding(QStringConverter::Utf8);
+        // Plan files are UTF-8 whatever their first bytes say. Left on, detection would
+        // decode a file opening with FF FE as UTF-16 and could hand back unpaired
+        // surrogates, which no save can store; a UTF-8 byte order mark is still skipped.
+        //x
     }
 
     bool atEnd() const { return in.atEnd(); }

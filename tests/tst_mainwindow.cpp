@@ -1,4 +1,526 @@
+#include "mainwindow/mainwindow.h"
+#include "plan/furnitureitem.h"
+#include "support/modaldriver.h"
+#include "support/viewinput.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
-class TestMainWindow : public QObject { Q_OBJECT };
+#include <QToolBar>
+
+namespace {
+
+const QString defaultRoom = QStringLiteral(":/Pictures/Pictures/background.png");
+
+// The window as a user meets it, with short ways to its parts.
+struct Planner
+{
+    Planner() { window.show(); }
+
+    QGraphicsView *view() const { return window.findChild<QGraphicsView *>("graphicsView"); }
+    QGraphicsScene *scene() const { return view()->scene(); }
+    QTableView *table() const { return window.findChild<QTableView *>("tableView"); }
+    QStandardItemModel *model() const
+    {
+        return qobject_cast<QStandardItemModel *>(table()->model());
+    }
+    QPushButton *button(const char *name) const { return window.findChild<QPushButton *>(name); }
+    QAction *action(const char *name) const { return window.findChild<QAction *>(name); }
+
+    void press(const char *buttonName) const
+    {
+        QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    }
+
+    void makeCurrent(int row) const
+    {
+        const QModelIndex index = model()->index(row, 0);
+        table()->scrollTo(index);
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                          table()->visualRect(index).center());
+    }
+
+    QList<FurnitureItem *> pieces() const
+    {
+        QList<FurnitureItem *> result;
+        for (QGraphicsItem *item : scene()->items()) {
+            if (auto *piece = dynamic_cast<FurnitureItem *>(item))
+                result.append(piece);
+        }
+        return result;
+    }
+
+    QStringList row(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < 4; ++column)
+            texts.append(model()->item(row, column)->text());
+        return texts;
+    }
+
+    void changeRoom(int height, int width, const QString &picture)
+    {
+        QMetaObject::invokeMethod(&window, "backgroundChanged", Q_ARG(int, height),
+                                  Q_ARG(int, width), Q_ARG(QString, picture));
+    }
+
+    QImage renderRoom(const QRectF &area) const
+    {
+        QImage image(area.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        scene()->render(&painter, QRectF(), area);
+        return image;
+    }
+
+    MainWindow window;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowHasItsTitleSizeAndWidgets();
+    void fileMenuListsCommandsInOrder();
+    void catalogueStartsWithBuiltInPieces_data();
+    void catalogueStartsWithBuiltInPieces();
+    void catalogueViewSettings();
+    void removeTakesOutTheCurrentRow();
+    void removeWithoutCurrentRowDoesNothing();
+    void removingEveryRowThenAddingMakesRowZero();
+    void addToPlanCopiesTheCurrentRow();
+    void addToPlanWithoutCurrentRowDoesNothing();
+    void planStartsWithTheStretchedRoom();
+    void resetClearsPiecesAndKeepsRoom();
+    void roomChangeReplacesSizeAndPictureAndEmptiesPlan();
+    void unreadableRoomPictureLeavesEmptyRoom();
+    void extremeRoomSizes_data();
+    void extremeRoomSizes();
+    void newItemDialogAppendsConfirmedEntry();
+    void backgroundDialogReplacesRoom();
+    void cancelledDialogsChangeNothing();
+    void helpShowsTutorial();
+};
+
+void TestMainWindow::windowHasItsTitleSizeAndWidgets()
+{
+    Planner planner;
+    QCOMPARE(planner.window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(planner.window.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(planner.window.size(), QSize(1361, 466));
+    QVERIFY(!planner.window.findChild<QToolBar *>());
+    QVERIFY(!planner.window.findChild<QStatusBar *>());
+
+    const QList<std::tuple<const char *, QString, QString>> buttons = {
+        {"buttonAddToView", "Add selected item to plan",
+         "Add the selected piece of furniture to the room."},
+        {"buttonAddToList", "Add new item to list", "Add a new piece of furniture to the list."},
+        {"buttonRemoveFromList", "Remove item from list",
+         "Remove the selected piece of furniture from the list."},
+        {"buttonChangeBackground", "Change the background", ""},
+    };
+    for (const auto &[name, text, toolTip] : buttons) {
+        QPushButton *button = planner.button(name);
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->toolTip(), toolTip);
+    }
+
+    QGraphicsView *view = planner.view();
+    QCOMPARE(view->backgroundBrush(), QBrush(QColor(195, 194, 202)));
+    QVERIFY(view->autoFillBackground());
+    QCOMPARE(view->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(view->transform(), QTransform());
+
+    QTableView *table = planner.table();
+    QCOMPARE(table->minimumSize(), QSize(320, 0));
+    QCOMPARE(table->maximumSize(), QSize(300, 16777215));
+    QCOMPARE(table->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    // The plan takes the width the catalogue column leaves.
+    QVERIFY(view->x() < table->x());
+    QVERIFY(view->width() > 900);
+}
+
+void TestMainWindow::fileMenuListsCommandsInOrder()
+{
+    Planner planner;
+    auto *bar = planner.window.findChild<QMenuBar *>("menuBar");
+    QVERIFY(bar);
+    QCOMPARE(planner.window.menuBar(), bar);
+    QCOMPARE(bar->actions().size(), 1);
+    auto *menu = planner.window.findChild<QMenu *>("menuSave");
+    QCOMPARE(bar->actions().first(), menu->menuAction());
+    QCOMPARE(menu->title(), QStringLiteral("File"));
+
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 5);
+    const QStringList names = {"actionSave", "actionLoad", "actionReset", "", "actionHelp"};
+    const QStringList texts = {"Save", "Load", "Reset", "", "Help"};
+    for (int i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries.at(i)->isSeparator(), names.at(i).isEmpty());
+        if (entries.at(i)->isSeparator())
+            continue;
+        QCOMPARE(entries.at(i)->objectName(), names.at(i));
+        QCOMPARE(entries.at(i)->text(), texts.at(i));
+        QVERIFY(!entries.at(i)->icon().isNull());
+        QVERIFY(!entries.at(i)->icon().pixmap(16, 16).isNull());
+        QVERIFY(entries.at(i)->shortcut().isEmpty());
+    }
+}
+
+void TestMainWindow::catalogueStartsWithBuiltInPieces_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("texts");
+    const QString pictures = QStringLiteral(":/Pictures/Pictures/");
+    QTest::newRow("first") << 0 << QStringList{"big shelf", "90", "30", pictures + "big shelf.png"};
+    QTest::newRow("chair") << 1 << QStringList{"chair", "40", "40", pictures + "chair.png"};
+    QTest::newRow("name differs from picture")
+            << 12 << QStringList{"space for back excercise", "180", "150",
+                                 pictures + "back_excercise.png"};
+    QTest::newRow("jpeg picture") << 15 << QStringList{"nappy changing table", "82", "54",
+                                                      pictures + "nappychanging.jpg"};
+    QTest::newRow("last") << 17 << QStringList{"play pen", "240", "140", pictures + "playpen.png"};
+}
+
+void TestMainWindow::catalogueStartsWithBuiltInPieces()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, texts);
+    Planner planner;
+    QCOMPARE(planner.model()->rowCount(), 18);
+    QCOMPARE(planner.model()->columnCount(), 4);
+    QCOMPARE(planner.row(row), texts);
+    QVERIFY2(!QPixmap(texts.at(3)).isNull(), qPrintable(texts.at(3)));
+}
+
+void TestMainWindow::catalogueViewSettings()
+{
+    Planner planner;
+    QTableView *table = planner.table();
+    QStandardItemModel *model = planner.model();
+    QCOMPARE(model->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    QCOMPARE(model->horizontalHeaderItem(1)->text(), QStringLiteral("Width [cm]"));
+    QCOMPARE(model->horizontalHeaderItem(2)->text(), QStringLiteral("Height [cm]"));
+    QVERIFY(!model->horizontalHeaderItem(3));
+    QVERIFY(table->isColumnHidden(3));
+    QCOMPARE(table->columnWidth(0), 120);
+    QCOMPARE(table->columnWidth(1), 90);
+    QCOMPARE(table->columnWidth(2), 90);
+    QVERIFY(!table->verticalHeader()->isVisible());
+    QVERIFY(!table->showGrid());
+    QVERIFY(!table->isSortingEnabled());
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // Double-clicking and typing into a cell change nothing.
+    const QModelIndex cell = model->index(1, 0);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    QTest::keyClicks(table, "sofa");
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(model->item(1, 0)->text(), QStringLiteral("chair"));
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+}
+
+void TestMainWindow::removeTakesOutTheCurrentRow()
+{
+    Planner planner;
+    const QStringList second = planner.row(1);
+    planner.makeCurrent(0);
+    planner.press("buttonRemoveFromList");
+    QCOMPARE(planner.model()->rowCount(), 17);
+    QCOMPARE(planner.row(0), second);
+    QCOMPARE(planner.row(16).first(), QStringLiteral("play pen"));
+}
+
+void TestMainWindow::removeWithoutCurrentRowDoesNothing()
+{
+    Planner planner;
+    QVERIFY(!planner.table()->currentIndex().isValid());
+    planner.press("buttonRemoveFromList");
+    QCOMPARE(planner.model()->rowCount(), 18);
+}
+
+void TestMainWindow::removingEveryRowThenAddingMakesRowZero()
+{
+    Planner planner;
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+    for (int i = 0; i < 18; ++i) {
+        planner.table()->setCurrentIndex(planner.model()->index(0, 0));
+        planner.press("buttonRemoveFromList");
+    }
+    QCOMPARE(planner.model()->rowCount(), 0);
+    QCOMPARE(planner.model()->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    planner.press("buttonRemoveFromList"); // nothing left to remove
+
+    QMetaObject::invokeMethod(&planner.window, "newItemAdded", Q_ARG(int, 120), Q_ARG(int, 80),
+                              Q_ARG(QString, "cot"), Q_ARG(QString, "/pictures/cot.png"));
+    QCOMPARE(planner.model()->rowCount(), 1);
+    QCOMPARE(planner.row(0), (QStringList{"cot", "80", "120", "/pictures/cot.png"}));
+    // The piece placed before keeps its own copy of the removed row.
+    QCOMPARE(planner.pieces().size(), 1);
+    QCOMPARE(planner.pieces().first()->name, QStringLiteral("chair"));
+    QCOMPARE(planner.pieces().first()->width, 40);
+}
+
+void TestMainWindow::addToPlanCopiesTheCurrentRow()
+{
+    Planner planner;
+    planner.makeCurrent(1); // chair, 40 x 40
+    planner.press("buttonAddToView");
+    planner.press("buttonAddToView");
+
+    const QList<FurnitureItem *> pieces = planner.pieces();
+    QCOMPARE(pieces.size(), 2);
+    for (FurnitureItem *piece : pieces) {
+        QCOMPARE(piece->pos(), QPointF(200, 200));
+        QCOMPARE(piece->sceneBoundingRect(), QRectF(180, 180, 40, 40));
+        QCOMPARE(piece->zValue(), 0.0);
+        QCOMPARE(piece->layer, 0);
+        QCOMPARE(piece->rotationAngle, 0.0);
+        QCOMPARE(piece->picturePath, QStringLiteral(":/Pictures/Pictures/chair.png"));
+        QVERIFY(piece->toolTip().startsWith("chair:<br> - Click and drag to move it."));
+    }
+    // The later piece lies on top: a right press takes it, not the first.
+    FurnitureItem *first = pieces.last();
+    ViewInput::press(planner.view(), Qt::RightButton, {200, 200});
+    QCOMPARE(planner.pieces(), QList<FurnitureItem *>{first});
+}
+
+void TestMainWindow::addToPlanWithoutCurrentRowDoesNothing()
+{
+    Planner planner;
+    planner.press("buttonAddToView");
+    QCOMPARE(planner.scene()->items().size(), 1);
+}
+
+void TestMainWindow::planStartsWithTheStretchedRoom()
+{
+    Planner planner;
+    QGraphicsScene *scene = planner.scene();
+    QCOMPARE(scene->sceneRect(), QRectF(0, 0, 1000, 400));
+    QCOMPARE(scene->items().size(), 1);
+    QGraphicsItem *room = scene->items().first();
+    QCOMPARE(room->pos(), QPointF(0, 0));
+    QCOMPARE(room->zValue(), 0.0);
+    QCOMPARE(room->acceptedMouseButtons(), Qt::NoButton);
+    QCOMPARE(room->sceneBoundingRect(), QRectF(0, 0, 1000, 400));
+
+    // Drawn as the picture scaled to the room without smoothing would be.
+    const QImage expected = QPixmap(defaultRoom)
+                                    .scaled(1000, 400, Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = planner.renderRoom(QRectF(0, 0, 1000, 400));
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 1000; ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y);
+    }
+    QVERIFY2(differing < 1000 * 400 / 100, qPrintable(QString::number(differing)));
+}
+
+void TestMainWindow::resetClearsPiecesAndKeepsRoom()
+{
+    Planner planner;
+    planner.changeRoom(200, 300, ":/Pictures/Pictures/sofa.jpeg");
+    planner.makeCurrent(3);
+    for (int i = 0; i < 5; ++i)
+        planner.press("buttonAddToView");
+    QCOMPARE(planner.pieces().size(), 5);
+
+    planner.action("actionReset")->trigger();
+    QCOMPARE(planner.scene()->items().size(), 1);
+    QCOMPARE(planner.pieces().size(), 0);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 300, 200));
+    QCOMPARE(planner.scene()->items().first()->sceneBoundingRect(), QRectF(0, 0, 300, 200));
+    QCOMPARE(planner.model()->rowCount(), 18);
+}
+
+void TestMainWindow::roomChangeReplacesSizeAndPictureAndEmptiesPlan()
+{
+    Planner planner;
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+    planner.changeRoom(200, 300, defaultRoom);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 300, 200));
+    QCOMPARE(planner.scene()->items().size(), 1);
+
+    // Confirming the same room again still clears the plan.
+    planner.press("buttonAddToView");
+    planner.changeRoom(200, 300, defaultRoom);
+    QCOMPARE(planner.scene()->items().size(), 1);
+    const QImage shown = planner.renderRoom(QRectF(0, 0, 300, 200));
+    const QImage expected = QPixmap(defaultRoom)
+                                    .scaled(300, 200, Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation)
+                                    .toImage();
+    QCOMPARE(shown.pixel(150, 100), expected.pixel(150, 100));
+}
+
+void TestMainWindow::unreadableRoomPictureLeavesEmptyRoom()
+{
+    Planner planner;
+    planner.changeRoom(400, 1000, "/no/such/room.png");
+    QCOMPARE(planner.scene()->items().size(), 1);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 1000, 400));
+    const QImage image = planner.view()->grab().toImage();
+    const QPoint middle = planner.view()->mapFromScene(QPointF(500, 200));
+    QCOMPARE(QColor(image.pixel(middle)), QColor(195, 194, 202));
+    planner.action("actionReset")->trigger();
+    QCOMPARE(planner.scene()->items().size(), 1);
+}
+
+void TestMainWindow::extremeRoomSizes_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("huge") << 100000;
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -500;
+}
+
+void TestMainWindow::extremeRoomSizes()
+{
+    QFETCH(int, size);
+    Planner planner;
+    planner.changeRoom(size, size, defaultRoom);
+    QCOMPARE(planner.scene()->items().size(), 1);
+    planner.action("actionReset")->trigger();
+    QCOMPARE(planner.scene()->items().size(), 1);
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+
+    // Showing and scrolling such a room stays quick and small.
+    QGraphicsView *view = planner.view();
+    QVERIFY(!view->grab().isNull());
+    view->centerOn(QPointF(size / 2.0, size / 2.0));
+    QVERIFY(!view->grab().isNull());
+    if (size > 0) {
+        QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, size, size));
+        const QImage corner = planner.renderRoom(QRectF(size - 100, size - 100, 100, 100));
+        QVERIFY(corner.pixel(50, 50) != qRgb(0, 0, 0));
+    }
+}
+
+void TestMainWindow::newItemDialogAppendsConfirmedEntry()
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("crib.png");
+    QVERIFY(QPixmap(":/Pictures/Pictures/babybed.jpg").save(picture));
+
+    Planner planner;
+    ModalDriver driver;
+    driver.answer("DefineNewItem", [&](QWidget *dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("nameEdit"), "crib");
+        dialog->findChild<QSlider *>("heightSlider")->setValue(120);
+        dialog->findChild<QSlider *>("widthSlider")->setValue(80);
+        driver.answerFileDialog(picture);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    planner.press("buttonAddToList");
+    QVERIFY(driver.finished());
+
+    QCOMPARE(planner.model()->rowCount(), 19);
+    QCOMPARE(planner.row(18), (QStringList{"crib", "80", "120", picture}));
+    QVERIFY(!planner.table()->currentIndex().isValid());
+
+    // The dialog opens again as it was left.
+    driver.answer("DefineNewItem", [](QWidget *dialog) {
+        QCOMPARE(dialog->findChild<QLineEdit *>("nameEdit")->text(), QStringLiteral("crib"));
+        QCOMPARE(dialog->findChild<QLabel *>("heightDisplay")->text(), QStringLiteral("120cm"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    planner.press("buttonAddToList");
+    QVERIFY(driver.finished());
+    QCOMPARE(planner.row(19), planner.row(18));
+}
+
+void TestMainWindow::backgroundDialogReplacesRoom()
+{
+    Planner planner;
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+    ModalDriver driver;
+    driver.answer("ChangeBackground", [&](QWidget *dialog) {
+        dialog->findChild<QSlider *>("heightSlider")->setValue(300);
+        dialog->findChild<QSlider *>("widthSlider")->setValue(800);
+        driver.answerFileDialog(QFINDTESTDATA("../resources/Pictures/sofa.jpeg"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    planner.press("buttonChangeBackground");
+    QVERIFY(driver.finished());
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 800, 300));
+    QCOMPARE(planner.scene()->items().size(), 1);
+    QVERIFY(planner.renderRoom(QRectF(0, 0, 800, 300)).pixel(400, 150) != qRgb(0, 0, 0));
+}
+
+void TestMainWindow::cancelledDialogsChangeNothing()
+{
+    Planner planner;
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+    ModalDriver driver;
+    for (const char *dialogClass : {"DefineNewItem", "ChangeBackground"}) {
+        driver.answer(dialogClass, [](QWidget *dialog) {
+            auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+    }
+    planner.press("buttonAddToList");
+    planner.press("buttonChangeBackground");
+    QVERIFY(driver.finished());
+    QCOMPARE(planner.model()->rowCount(), 18);
+    QCOMPARE(planner.pieces().size(), 1);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 1000, 400));
+}
+
+void TestMainWindow::helpShowsTutorial()
+{
+    Planner planner;
+    ModalDriver driver;
+    QString heading;
+    driver.answer("TutorialDialog", [&](QWidget *dialog) {
+        QVERIFY(dialog->isModal());
+        heading = dialog->findChild<QLabel *>("Heading")->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_2"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_3"), Qt::LeftButton);
+    });
+    planner.action("actionHelp")->trigger();
+    QCOMPARE(heading, QStringLiteral("Tutorial - Welcome"));
+
+    // Help opens on the page where the tutorial was closed.
+    driver.answer("TutorialDialog", [&](QWidget *dialog) {
+        heading = dialog->findChild<QLabel *>("Heading")->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_3"), Qt::LeftButton);
+    });
+    planner.action("actionHelp")->trigger();
+    QVERIFY(driver.finished());
+    QCOMPARE(heading, QStringLiteral("Tutorial - Using the list"));
+}
+
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -12,7 +12,7 @@ ModalDriver::ModalDriver(int timeLimitMs)
 {
     QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
     poller.start(10);
-    watchdog.setSingleShot(true);
+    // Repeats, so that a window opened after the first rescue is closed as well.
     QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [this] {
         timedOut = true;
         closeAllModalWindows();
@@ -37,14 +37,20 @@ void ModalDriver::poll()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || !modal->inherits(pending.first().className))
         return;
-    // A window answered once and still open waits for its own answer to take effect.
-    for (const QPointer<QWidget> &seen : std::as_const(answered)) {
-        if (seen == modal)
-            return;
-    }
+    // A window whose answer is still under way (waiting in a window it opened) is
+    // not answered again; once its answer has returned it may be.
+    if (busy.contains(modal))
+        return;
     const Pending next = pending.takeFirst();
-    answered.append(modal);
-    next.act(modal);
+    busy.append(modal);
+    // Acting may open a nested modal loop; run it outside this timer's handler, since
+    // Qt does not deliver a timer again while its handler is still running.
+    QTimer::singleShot(0, &poller, [this, act = next.act, window = QPointer<QWidget>(modal)] {
+        if (window)
+            act(window);
+        busy.removeAll(window);
+        busy.removeAll(nullptr);
+    });
 }
 
 void ModalDriver::closeAllModalWindows()

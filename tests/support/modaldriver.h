@@ -43,7 +43,7 @@ private:
     void closeAllModalWindows();
 
     QList<Pending> pending;
-    QList<QPointer<QWidget>> answered;
+    QList<QPointer<QWidget>> busy;
     QTimer poller;
     QTimer watchdog;
     bool timedOut = false;

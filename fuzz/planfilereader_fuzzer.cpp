@@ -1,0 +1,127 @@
+// Reads arbitrary bytes as a plan file, then checks that whatever was read survives a
+// save and a load: texts, whole numbers, layers and record counts come back exactly,
+// real numbers come back as their six-significant-digit text reads, and a second save
+// repeats the first byte for byte.
+
+#include "plan/planfilereader.h"
+#include "plan/planfilewriter.h"
+
+#include <QBuffer>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+PlanDocument readBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PlanFileReader::read(&buffer);
+}
+
+bool writeBytes(const PlanDocument &plan, QByteArray &bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return PlanFileWriter().write(plan, &buffer);
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "plan file property broken: %s\n", what);
+    std::abort();
+}
+
+// What a real number becomes on its way through a file: six significant digits, and a
+// text that overflows to infinity reads as 0 like any other non-finite number.
+double throughFile(double value)
+{
+    const double read = QString::number(value).toDouble();
+    return std::isfinite(read) ? read : 0.0;
+}
+
+// Bitwise, so that 0 and -0 or two nearby reals are told apart, which the
+// documents' own comparison (fuzzy for positions) would not do.
+bool same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool samePieces(const PlacedPiece &a, const PlacedPiece &b)
+{
+    return a.name == b.name && a.width == b.width && a.height == b.height
+        && a.picturePath == b.picturePath && same(a.position.x(), b.position.x())
+        && same(a.position.y(), b.position.y()) && a.layer == b.layer
+        && same(a.rotation, b.rotation);
+}
+
+bool sameDocuments(const PlanDocument &a, const PlanDocument &b)
+{
+    if (a.roomWidth != b.roomWidth || a.roomHeight != b.roomHeight
+        || a.roomPicture != b.roomPicture || a.catalogue != b.catalogue
+        || a.pieces.size() != b.pieces.size())
+        return false;
+    for (qsizetype i = 0; i < a.pieces.size(); ++i) {
+        if (!samePieces(a.pieces.at(i), b.pieces.at(i)))
+            return false;
+    }
+    return true;
+}
+
+void checkReadLimits(const PlanDocument &plan, size_t size)
+{
+    // Every record starts on a line the file holds, and a line takes at least a byte.
+    if (size_t(plan.catalogue.size() + plan.pieces.size()) > size)
+        fail("more records than the file has lines");
+    for (const PlacedPiece &piece : plan.pieces) {
+        if (piece.layer < 0 || piece.layer > 2)
+            fail("layer outside 0 to 2");
+        if (!std::isfinite(piece.position.x()) || !std::isfinite(piece.position.y())
+            || !std::isfinite(piece.rotation))
+            fail("non-finite real number");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const PlanDocument plan =
+        readBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    checkReadLimits(plan, size);
+
+    QByteArray saved;
+    if (!writeBytes(plan, saved)) {
+        // Only a line break inside a text may stop a save to memory, and then before
+        // anything reaches the device.
+        const QString unstorable = PlanFileWriter::firstUnstorableText(plan);
+        if (unstorable.isNull())
+            fail("save refused a plan whose texts can all be stored");
+        if (!unstorable.contains(QLatin1Char('\n')) && !unstorable.contains(QLatin1Char('\r')))
+            fail("reported text holds no line break");
+        if (!saved.isEmpty())
+            fail("refused save wrote something");
+        return 0;
+    }
+
+    PlanDocument expected = plan;
+    for (PlacedPiece &piece : expected.pieces) {
+        piece.position = QPointF(throughFile(piece.position.x()), throughFile(piece.position.y()));
+        piece.rotation = throughFile(piece.rotation);
+    }
+    const PlanDocument loaded = readBytes(saved);
+    if (!sameDocuments(loaded, expected))
+        fail("save then load changed the plan");
+
+    QByteArray savedAgain;
+    if (!writeBytes(loaded, savedAgain))
+        fail("a loaded plan could not be saved again");
+    if (savedAgain != saved)
+        fail("second save differs from the first");
+    return 0;
+}

@@ -1,0 +1,508 @@
+#include "plan/planfilereader.h"
+#include "plan/planfilewriter.h"
+
+#include <QBuffer>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PlanDocument)
+
+namespace {
+
+PlacedPiece piece(const QString &name, int width, int height, const QString &picture,
+                  QPointF position, int layer, double rotation)
+{
+    return PlacedPiece{name, width, height, picture, position, layer, rotation};
+}
+
+PlacedPiece emptyPiece()
+{
+    return PlacedPiece{};
+}
+
+const QString chairPicture = QStringLiteral(":/Pictures/Pictures/chair.png");
+const QString couchPicture = QStringLiteral(":/Pictures/Pictures/couch.png");
+
+// The default room with a two-row catalogue, a couch just placed and a chair raised
+// one layer and turned one wheel step; pieces are listed from the topmost down.
+PlanDocument examplePlan()
+{
+    PlanDocument plan;
+    plan.roomWidth = 1000;
+    plan.roomHeight = 400;
+    plan.roomPicture = QStringLiteral(":/Pictures/Pictures/background.png");
+    plan.catalogue = {{"chair", "40", "40", chairPicture}, {"couch", "170", "80", couchPicture}};
+    plan.pieces = {piece("chair", 40, 40, chairPicture, {350, 120.5}, 1, 22.5),
+                   piece("couch", 170, 80, couchPicture, {200, 200}, 0, 0)};
+    return plan;
+}
+
+// Spelled out line by line so that the blank closing the separator stays visible.
+const QByteArray exampleFile = "1000\n"
+                               "400\n"
+                               ":/Pictures/Pictures/background.png\n"
+                               "2\n"
+                               "chair\n"
+                               "40\n"
+                               "40\n"
+                               ":/Pictures/Pictures/chair.png\n"
+                               "couch\n"
+                               "170\n"
+                               "80\n"
+                               ":/Pictures/Pictures/couch.png\n"
+                               "--- \n"
+                               "2\n"
+                               "chair\n"
+                               "40\n"
+                               "40\n"
+                               ":/Pictures/Pictures/chair.png\n"
+                               "350\n"
+                               "120.5\n"
+                               "1\n"
+                               "22.5\n"
+                               "couch\n"
+                               "170\n"
+                               "80\n"
+                               ":/Pictures/Pictures/couch.png\n"
+                               "200\n"
+                               "200\n"
+                               "0\n"
+                               "0\n";
+
+// Enough pieces that the text leaves the writer in several device writes.
+PlanDocument largePlan()
+{
+    PlanDocument plan = examplePlan();
+    for (int i = 0; i < 2000; ++i)
+        plan.pieces.append(piece(QStringLiteral("piece %1").arg(i), i % 300, 40, chairPicture,
+                                 {i * 0.5, -i * 0.25}, i % 3, i * 22.5));
+    return plan;
+}
+
+PlanDocument readBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PlanFileReader::read(&buffer);
+}
+
+QByteArray writtenBytes(const PlanDocument &plan, bool *ok = nullptr)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const bool written = PlanFileWriter().write(plan, &buffer);
+    if (ok)
+        *ok = written;
+    return bytes;
+}
+
+// QCOMPARE and QPointF's own == treat nearby reals as equal; a plan file must not.
+QString exactly(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+void compareDocuments(const PlanDocument &actual, const PlanDocument &expected)
+{
+    QCOMPARE(actual.roomWidth, expected.roomWidth);
+    QCOMPARE(actual.roomHeight, expected.roomHeight);
+    QCOMPARE(actual.roomPicture, expected.roomPicture);
+    QCOMPARE(actual.catalogue.size(), expected.catalogue.size());
+    for (qsizetype i = 0; i < actual.catalogue.size(); ++i) {
+        const CatalogueEntry &a = actual.catalogue.at(i);
+        const CatalogueEntry &e = expected.catalogue.at(i);
+        QCOMPARE(a.name, e.name);
+        QCOMPARE(a.width, e.width);
+        QCOMPARE(a.height, e.height);
+        QCOMPARE(a.picturePath, e.picturePath);
+    }
+    QCOMPARE(actual.pieces.size(), expected.pieces.size());
+    for (qsizetype i = 0; i < actual.pieces.size(); ++i) {
+        const PlacedPiece &a = actual.pieces.at(i);
+        const PlacedPiece &e = expected.pieces.at(i);
+        QCOMPARE(a.name, e.name);
+        QCOMPARE(a.width, e.width);
+        QCOMPARE(a.height, e.height);
+        QCOMPARE(a.picturePath, e.picturePath);
+        QCOMPARE(exactly(a.position.x()), exactly(e.position.x()));
+        QCOMPARE(exactly(a.position.y()), exactly(e.position.y()));
+        QCOMPARE(a.layer, e.layer);
+        QCOMPARE(exactly(a.rotation), exactly(e.rotation));
+    }
+}
+
+// A device that takes writes until it holds `capacity` bytes, like a disk filling up.
+// A write that does not fit fails, or with short writes stores what fits and says so.
+class FillingDevice : public QIODevice
+{
+public:
+    FillingDevice(qint64 capacity, bool shortWrites)
+        : capacity(capacity), shortWrites(shortWrites)
+    {
+    }
+
+    QByteArray stored;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 room = capacity - stored.size();
+        if (size > room && (!shortWrites || room == 0)) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 taken = qMin(size, room);
+        stored.append(data, taken);
+        return taken;
+    }
+
+private:
+    qint64 capacity;
+    bool shortWrites;
+};
+
+} // namespace
+
+class TestPlanFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeThenReadGivesTheSamePlan_data();
+    void writeThenReadGivesTheSamePlan();
+    void writesTheFormatByteForByte_data();
+    void writesTheFormatByteForByte();
+    void readsWhateverTheFileHolds_data();
+    void readsWhateverTheFileHolds();
+    void reportsDeviceWriteErrors_data();
+    void reportsDeviceWriteErrors();
+    void refusesTextsWithLineBreaks_data();
+    void refusesTextsWithLineBreaks();
+};
+
+void TestPlanFile::writeThenReadGivesTheSamePlan_data()
+{
+    QTest::addColumn<PlanDocument>("plan");
+
+    const auto withPieces = [](QList<PlacedPiece> pieces) {
+        PlanDocument plan = examplePlan();
+        plan.pieces = pieces;
+        return plan;
+    };
+
+    QTest::newRow("example plan") << examplePlan();
+    QTest::newRow("empty plan") << PlanDocument{};
+    QTest::newRow("fractional position")
+        << withPieces({piece("chair", 40, 40, chairPicture, {153.5, 80.25}, 0, 0)});
+    QTest::newRow("negative position")
+        << withPieces({piece("chair", 40, 40, chairPicture, {-12.5, -300}, 0, 0)});
+    QTest::newRow("far-away position")
+        << withPieces({piece("chair", 40, 40, chairPicture, {123456, -99999}, 0, 0)});
+    QTest::newRow("left edge of the room")
+        << withPieces({piece("chair", 40, 40, chairPicture, {0, 120}, 0, 0)});
+    QTest::newRow("rotation of one and a half turns")
+        << withPieces({piece("chair", 40, 40, chairPicture, {200, 200}, 0, 540)});
+    QTest::newRow("rotations of wheel steps both ways")
+        << withPieces({piece("chair", 40, 40, chairPicture, {200, 200}, 0, 67.5),
+                       piece("chair", 40, 40, chairPicture, {200, 200}, 0, -22.5)});
+    QTest::newRow("every layer")
+        << withPieces({piece("a", 40, 40, chairPicture, {1, 1}, 2, 0),
+                       piece("b", 40, 40, chairPicture, {1, 1}, 1, 0),
+                       piece("c", 40, 40, chairPicture, {1, 1}, 0, 0)});
+
+    PlanDocument noRows = examplePlan();
+    noRows.catalogue.clear();
+    QTest::newRow("no catalogue rows, with pieces") << noRows;
+
+    PlanDocument empties;
+    empties.catalogue = {{"", "", "", ""}};
+    empties.pieces = {emptyPiece(), emptyPiece()};
+    QTest::newRow("empty texts") << empties;
+
+    PlanDocument foreign = examplePlan();
+    foreign.roomPicture = QStringLiteral("/tmp/Bilder/größe.png");
+    foreign.catalogue[0] = {QStringLiteral("Kücheñ 椅子"), "40", "40", QStringLiteral("/tmp/Bilder/größe.png")};
+    foreign.pieces[0].name = QStringLiteral("Kücheñ 椅子");
+    foreign.pieces[0].picturePath = QStringLiteral("/tmp/Bilder/größe.png");
+    QTest::newRow("non-ascii texts") << foreign;
+
+    PlanDocument blanks = examplePlan();
+    blanks.roomPicture = QStringLiteral(" room.png\t");
+    blanks.catalogue[0] = {"  chair  ", " 40", "40 ", "\tchair.png "};
+    blanks.pieces[0].name = QStringLiteral("  chair ");
+    blanks.pieces[0].picturePath = QStringLiteral(" chair.png ");
+    QTest::newRow("leading and trailing blanks") << blanks;
+
+    PlanDocument looseCells = examplePlan();
+    looseCells.catalogue[1] = {"couch", "wide", "12.5", ""};
+    QTest::newRow("catalogue cells that are no numbers") << looseCells;
+
+    QTest::newRow("many pieces") << largePlan();
+}
+
+void TestPlanFile::writeThenReadGivesTheSamePlan()
+{
+    QFETCH(PlanDocument, plan);
+
+    QVERIFY(PlanFileWriter::firstUnstorableText(plan).isNull());
+    bool ok = false;
+    const QByteArray bytes = writtenBytes(plan, &ok);
+    QVERIFY(ok);
+    compareDocuments(readBytes(bytes), plan);
+}
+
+void TestPlanFile::writesTheFormatByteForByte_data()
+{
+    QTest::addColumn<PlanDocument>("plan");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("example plan") << examplePlan() << exampleFile;
+    QTest::newRow("empty plan") << PlanDocument{} << QByteArray("0\n0\n\n0\n--- \n0\n");
+
+    PlanDocument utf8;
+    utf8.roomWidth = -40;
+    utf8.roomHeight = 2000000000;
+    utf8.roomPicture = QStringLiteral("/tmp/Bilder/größe.png");
+    utf8.pieces = {piece(QStringLiteral("Kücheñ 椅子"), 1, 2, "", {0, 0}, 2, 0)};
+    QTest::newRow("utf-8 without byte order mark")
+        << utf8
+        << QByteArray("-40\n2000000000\n/tmp/Bilder/gr\xc3\xb6\xc3\x9f" "e.png\n0\n--- \n1\n"
+                      "K\xc3\xbc" "che\xc3\xb1 \xe6\xa4\x85\xe5\xad\x90\n1\n2\n\n0\n0\n2\n0\n");
+
+    PlanDocument reals;
+    reals.pieces = {piece("a", 1, 1, "p", {1234567, 0.1}, 0, -67.5),
+                    piece("b", 1, 1, "p", {1e-5, 120.25}, 1, 540)};
+    QTest::newRow("reals in six significant digits")
+        << reals
+        << QByteArray("0\n0\n\n0\n--- \n2\n"
+                      "a\n1\n1\np\n1.23457e+06\n0.1\n0\n-67.5\n"
+                      "b\n1\n1\np\n1e-05\n120.25\n1\n540\n");
+}
+
+void TestPlanFile::writesTheFormatByteForByte()
+{
+    QFETCH(PlanDocument, plan);
+    QFETCH(QByteArray, expected);
+
+    bool ok = false;
+    QCOMPARE(writtenBytes(plan, &ok), expected);
+    QVERIFY(ok);
+}
+
+void TestPlanFile::readsWhateverTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<PlanDocument>("expected");
+
+    const QByteArray room = "100\n50\nroom.png\n";
+    const QByteArray noRows = room + "0\n--- \n";
+    const QByteArray lamp = "lamp\n20\n30\nlamp.png\n5\n6\n1\n45\n";
+    const PlacedPiece lampPiece = piece("lamp", 20, 30, "lamp.png", {5, 6}, 1, 45);
+    PlanDocument roomOnly;
+    roomOnly.roomWidth = 100;
+    roomOnly.roomHeight = 50;
+    roomOnly.roomPicture = QStringLiteral("room.png");
+    const auto withPieces = [&](QList<PlacedPiece> pieces) {
+        PlanDocument plan = roomOnly;
+        plan.pieces = pieces;
+        return plan;
+    };
+    const auto withRows = [&](QList<CatalogueEntry> rows) {
+        PlanDocument plan = roomOnly;
+        plan.catalogue = rows;
+        return plan;
+    };
+
+    QTest::newRow("empty file") << QByteArray() << PlanDocument{};
+
+    QByteArray otherSeparator = exampleFile;
+    otherSeparator.replace("--- \n", "=== anything at all\n");
+    QTest::newRow("separator with other text") << otherSeparator << examplePlan();
+
+    QByteArray windows = exampleFile;
+    windows.replace("\n", "\r\n");
+    QTest::newRow("windows line ends") << windows << examplePlan();
+
+    QTest::newRow("lines after the last record ignored")
+        << exampleFile + "chair\n40\n40\nchair.png\n\n" << examplePlan();
+
+    QTest::newRow("last line without line end") << QByteArray("100\n50\nroom.png") << roomOnly;
+
+    PlacedPiece cut = emptyPiece();
+    cut.name = QStringLiteral("stool");
+    cut.width = 35;
+    QTest::newRow("piece count beyond a record cut short")
+        << noRows + "3\n" + lamp + "stool\n35" << withPieces({lampPiece, cut});
+
+    QTest::newRow("catalogue count beyond a record cut short")
+        << room + "2\nchair\n40\n40\nchair.png\nstool\n35\n"
+        << withRows({{"chair", "40", "40", "chair.png"}, {"stool", "35", "", ""}});
+
+    QTest::newRow("huge catalogue count with two records")
+        << room + "2147483647\nchair\n40\n40\nchair.png\ncouch\n170\n80\ncouch.png\n"
+        << withRows({{"chair", "40", "40", "chair.png"}, {"couch", "170", "80", "couch.png"}});
+
+    QTest::newRow("huge piece count with two records")
+        << noRows + "2147483647\n" + lamp + lamp << withPieces({lampPiece, lampPiece});
+
+    QTest::newRow("negative counts")
+        << room + "-1\nchair\n-5\n" + lamp << roomOnly;
+
+    PlanDocument lettersPlan = withPieces({piece("x", 0, 0, "x.png", {0, 0}, 0, 0)});
+    lettersPlan.roomWidth = 0;
+    lettersPlan.roomHeight = 0;
+    QTest::newRow("letters where numbers belong")
+        << QByteArray("wide\nhigh\nroom.png\nsome\n--- \n1\nx\nforty\nten\nx.png\nleft\ntop\nup\nturn\n")
+        << lettersPlan;
+
+    PlanDocument fractions = withPieces({piece("x", 0, 0, "x.png", {1.5, 2.5}, 0, 0)});
+    fractions.roomWidth = 0;
+    QTest::newRow("fraction where a whole number belongs")
+        << QByteArray("12.5\n50\nroom.png\n1.0\n--- \n1\nx\n40.5\n1e2\nx.png\n1.5\n2.5\n1.5\n0\n")
+        << fractions;
+
+    PlanDocument beyondInt = roomOnly;
+    beyondInt.roomWidth = 0;
+    beyondInt.roomHeight = 0;
+    QTest::newRow("whole numbers beyond int")
+        << QByteArray("99999999999\n-2147483649\nroom.png\n0\n--- \n0\n") << beyondInt;
+
+    QTest::newRow("non-finite reals")
+        << noRows + "2\na\n1\n1\np\nnan\ninf\n0\n-inf\nb\n1\n1\np\n1e999\n-1e999\n0\nNaN\n"
+        << withPieces({piece("a", 1, 1, "p", {0, 0}, 0, 0), piece("b", 1, 1, "p", {0, 0}, 0, 0)});
+
+    PlanDocument sizes = withPieces({piece("wall", 2000000000, -40, "w.png", {0, 0}, 0, 0)});
+    sizes.roomWidth = 2000000000;
+    sizes.roomHeight = -40;
+    QTest::newRow("huge and negative sizes")
+        << QByteArray("2000000000\n-40\nroom.png\n0\n--- \n1\nwall\n2000000000\n-40\nw.png\n0\n0\n0\n0\n")
+        << sizes;
+
+    QTest::newRow("layers out of range")
+        << noRows + "2\na\n1\n1\np\n0\n0\n-3\n0\nb\n1\n1\np\n0\n0\n7\n0\n"
+        << withPieces({piece("a", 1, 1, "p", {0, 0}, 0, 0), piece("b", 1, 1, "p", {0, 0}, 2, 0)});
+
+    // One row announced, two given: the second record fills the separator and the
+    // piece count, and from there on texts land where numbers belong and back.
+    QTest::newRow("count that does not match shifts later lines")
+        << room + "1\nchair\n40\n40\nchair.png\ncouch\n170\n80\ncouch.png\n--- \n1\n" + lamp
+        << [&] {
+               PlanDocument plan = withRows({{"chair", "40", "40", "chair.png"}});
+               plan.pieces = {piece("80", 0, 0, "1", {0, 20}, 2, 0),
+                              piece("5", 6, 1, "45", {0, 0}, 0, 0)};
+               return plan;
+           }();
+
+    PlanDocument foreign = roomOnly;
+    foreign.roomPicture = QStringLiteral("/tmp/Bilder/größe.png");
+    foreign.catalogue = {{QStringLiteral("Kücheñ 椅子"), "40", "40", ""}};
+    QTest::newRow("utf-8 texts")
+        << QByteArray("100\n50\n/tmp/Bilder/gr\xc3\xb6\xc3\x9f" "e.png\n1\n"
+                      "K\xc3\xbc" "che\xc3\xb1 \xe6\xa4\x85\xe5\xad\x90\n40\n40\n\n--- \n0\n")
+        << foreign;
+
+    QTest::newRow("utf-8 byte order mark skipped") << "\xef\xbb\xbf" + room << roomOnly;
+
+    // FF FE would announce UTF-16; read as UTF-8 it is two undecodable bytes.
+    PlanDocument notUtf16 = roomOnly;
+    notUtf16.roomWidth = 0;
+    QTest::newRow("utf-16 byte order mark not honoured") << "\xff\xfe" + room << notUtf16;
+}
+
+void TestPlanFile::readsWhateverTheFileHolds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(PlanDocument, expected);
+
+    compareDocuments(readBytes(file), expected);
+}
+
+void TestPlanFile::reportsDeviceWriteErrors_data()
+{
+    QTest::addColumn<PlanDocument>("plan");
+    QTest::addColumn<qint64>("missingBytes"); // capacity short of the whole text
+    QTest::addColumn<bool>("shortWrites");
+
+    const qint64 everything = writtenBytes(largePlan()).size();
+    QTest::newRow("nothing accepted") << examplePlan() << qint64(exampleFile.size()) << false;
+    QTest::newRow("last byte refused") << examplePlan() << qint64(1) << false;
+    QTest::newRow("last byte dropped by a short write") << examplePlan() << qint64(1) << true;
+    QTest::newRow("large plan, last write refused") << largePlan() << qint64(1) << false;
+    QTest::newRow("large plan, short write halfway") << largePlan() << everything / 2 << true;
+}
+
+void TestPlanFile::reportsDeviceWriteErrors()
+{
+    QFETCH(PlanDocument, plan);
+    QFETCH(qint64, missingBytes);
+    QFETCH(bool, shortWrites);
+
+    const QByteArray whole = writtenBytes(plan);
+    FillingDevice device(whole.size() - missingBytes, shortWrites);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    PlanFileWriter writer;
+    QVERIFY(!writer.write(plan, &device));
+    QCOMPARE(writer.errorString(), device.errorString());
+
+    // The same device with room for the whole text takes it, so the failure above
+    // came from the missing room alone.
+    FillingDevice roomy(whole.size(), shortWrites);
+    QVERIFY(roomy.open(QIODevice::WriteOnly));
+    QVERIFY(writer.write(plan, &roomy));
+    QCOMPARE(roomy.stored, whole);
+}
+
+void TestPlanFile::refusesTextsWithLineBreaks_data()
+{
+    QTest::addColumn<PlanDocument>("plan");
+    QTest::addColumn<QString>("unstorable");
+
+    const QString lf = QStringLiteral("two\nlines");
+    const QString cr = QStringLiteral("two\rlines");
+    const QString crlf = QStringLiteral("two\r\nlines");
+    const auto changed = [](auto change) {
+        PlanDocument plan = examplePlan();
+        change(plan);
+        return plan;
+    };
+
+    QTest::newRow("room picture") << changed([&](PlanDocument &p) { p.roomPicture = lf; }) << lf;
+    QTest::newRow("catalogue name") << changed([&](PlanDocument &p) { p.catalogue[1].name = cr; }) << cr;
+    QTest::newRow("catalogue width") << changed([&](PlanDocument &p) { p.catalogue[0].width = "4\n0"; })
+                                     << QStringLiteral("4\n0");
+    QTest::newRow("catalogue height") << changed([&](PlanDocument &p) { p.catalogue[0].height = "40\r"; })
+                                      << QStringLiteral("40\r");
+    QTest::newRow("catalogue picture")
+        << changed([&](PlanDocument &p) { p.catalogue[1].picturePath = crlf; }) << crlf;
+    QTest::newRow("piece name") << changed([&](PlanDocument &p) { p.pieces[0].name = "\n"; })
+                                << QStringLiteral("\n");
+    QTest::newRow("piece picture")
+        << changed([&](PlanDocument &p) { p.pieces[1].picturePath = crlf; }) << crlf;
+
+    PlanDocument lastOfMany = largePlan();
+    lastOfMany.pieces.last().name = lf;
+    QTest::newRow("last of many pieces") << lastOfMany << lf;
+
+    QTest::newRow("first of several reported")
+        << changed([&](PlanDocument &p) { p.catalogue[0].name = cr; p.pieces[0].name = lf; }) << cr;
+}
+
+void TestPlanFile::refusesTextsWithLineBreaks()
+{
+    QFETCH(PlanDocument, plan);
+    QFETCH(QString, unstorable);
+
+    QCOMPARE(PlanFileWriter::firstUnstorableText(plan), unstorable);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    PlanFileWriter writer;
+    QVERIFY(!writer.write(plan, &buffer));
+    QVERIFY(bytes.isEmpty());
+    QVERIFY(writer.errorString().contains(unstorable));
+}
+
+QTEST_APPLESS_MAIN(TestPlanFile)
+#include "tst_planfile.moc"
