@@ -21,7 +21,7 @@ public:
         // Plan files are UTF-8 whatever their first bytes say. Left on, detection would
         // decode a file opening with FF FE as UTF-16 and could hand back unpaired
         // surrogates, which no save can store; a UTF-8 byte order mark is still skipped.
-        //x
+        in.setAutoDetectUnicode(false);
     }
 
     bool atEnd() const { return in.atEnd(); }

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 #include "plan/furnitureitem.h"
 #include "support/modaldriver.h"
+#include "support/plannerwindow.h"
 #include "support/viewinput.h"
 
 #include <QAction>
@@ -25,70 +26,6 @@
 namespace {
 
 const QString defaultRoom = QStringLiteral(":/Pictures/Pictures/background.png");
-
-// The window as a user meets it, with short ways to its parts.
-struct Planner
-{
-    Planner() { window.show(); }
-
-    QGraphicsView *view() const { return window.findChild<QGraphicsView *>("graphicsView"); }
-    QGraphicsScene *scene() const { return view()->scene(); }
-    QTableView *table() const { return window.findChild<QTableView *>("tableView"); }
-    QStandardItemModel *model() const
-    {
-        return qobject_cast<QStandardItemModel *>(table()->model());
-    }
-    QPushButton *button(const char *name) const { return window.findChild<QPushButton *>(name); }
-    QAction *action(const char *name) const { return window.findChild<QAction *>(name); }
-
-    void press(const char *buttonName) const
-    {
-        QTest::mouseClick(button(buttonName), Qt::LeftButton);
-    }
-
-    void makeCurrent(int row) const
-    {
-        const QModelIndex index = model()->index(row, 0);
-        table()->scrollTo(index);
-        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
-                          table()->visualRect(index).center());
-    }
-
-    QList<FurnitureItem *> pieces() const
-    {
-        QList<FurnitureItem *> result;
-        for (QGraphicsItem *item : scene()->items()) {
-            if (auto *piece = dynamic_cast<FurnitureItem *>(item))
-                result.append(piece);
-        }
-        return result;
-    }
-
-    QStringList row(int row) const
-    {
-        QStringList texts;
-        for (int column = 0; column < 4; ++column)
-            texts.append(model()->item(row, column)->text());
-        return texts;
-    }
-
-    void changeRoom(int height, int width, const QString &picture)
-    {
-        QMetaObject::invokeMethod(&window, "backgroundChanged", Q_ARG(int, height),
-                                  Q_ARG(int, width), Q_ARG(QString, picture));
-    }
-
-    QImage renderRoom(const QRectF &area) const
-    {
-        QImage image(area.size().toSize(), QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        scene()->render(&painter, QRectF(), area);
-        return image;
-    }
-
-    MainWindow window;
-};
 
 } // namespace
 
@@ -121,7 +58,7 @@ private slots:
 
 void TestMainWindow::windowHasItsTitleSizeAndWidgets()
 {
-    Planner planner;
+    PlannerWindow planner;
     QCOMPARE(planner.window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(planner.window.windowTitle(), QStringLiteral("MainWindow"));
     QCOMPARE(planner.window.size(), QSize(1361, 466));
@@ -160,7 +97,7 @@ void TestMainWindow::windowHasItsTitleSizeAndWidgets()
 
 void TestMainWindow::fileMenuListsCommandsInOrder()
 {
-    Planner planner;
+    PlannerWindow planner;
     auto *bar = planner.window.findChild<QMenuBar *>("menuBar");
     QVERIFY(bar);
     QCOMPARE(planner.window.menuBar(), bar);
@@ -204,7 +141,7 @@ void TestMainWindow::catalogueStartsWithBuiltInPieces()
 {
     QFETCH(int, row);
     QFETCH(QStringList, texts);
-    Planner planner;
+    PlannerWindow planner;
     QCOMPARE(planner.model()->rowCount(), 18);
     QCOMPARE(planner.model()->columnCount(), 4);
     QCOMPARE(planner.row(row), texts);
@@ -213,7 +150,7 @@ void TestMainWindow::catalogueStartsWithBuiltInPieces()
 
 void TestMainWindow::catalogueViewSettings()
 {
-    Planner planner;
+    PlannerWindow planner;
     QTableView *table = planner.table();
     QStandardItemModel *model = planner.model();
     QCOMPARE(model->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
@@ -241,7 +178,7 @@ void TestMainWindow::catalogueViewSettings()
 
 void TestMainWindow::removeTakesOutTheCurrentRow()
 {
-    Planner planner;
+    PlannerWindow planner;
     const QStringList second = planner.row(1);
     planner.makeCurrent(0);
     planner.press("buttonRemoveFromList");
@@ -252,7 +189,7 @@ void TestMainWindow::removeTakesOutTheCurrentRow()
 
 void TestMainWindow::removeWithoutCurrentRowDoesNothing()
 {
-    Planner planner;
+    PlannerWindow planner;
     QVERIFY(!planner.table()->currentIndex().isValid());
     planner.press("buttonRemoveFromList");
     QCOMPARE(planner.model()->rowCount(), 18);
@@ -260,7 +197,7 @@ void TestMainWindow::removeWithoutCurrentRowDoesNothing()
 
 void TestMainWindow::removingEveryRowThenAddingMakesRowZero()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.makeCurrent(1);
     planner.press("buttonAddToView");
     for (int i = 0; i < 18; ++i) {
@@ -283,7 +220,7 @@ void TestMainWindow::removingEveryRowThenAddingMakesRowZero()
 
 void TestMainWindow::addToPlanCopiesTheCurrentRow()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.makeCurrent(1); // chair, 40 x 40
     planner.press("buttonAddToView");
     planner.press("buttonAddToView");
@@ -307,14 +244,14 @@ void TestMainWindow::addToPlanCopiesTheCurrentRow()
 
 void TestMainWindow::addToPlanWithoutCurrentRowDoesNothing()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.press("buttonAddToView");
     QCOMPARE(planner.scene()->items().size(), 1);
 }
 
 void TestMainWindow::planStartsWithTheStretchedRoom()
 {
-    Planner planner;
+    PlannerWindow planner;
     QGraphicsScene *scene = planner.scene();
     QCOMPARE(scene->sceneRect(), QRectF(0, 0, 1000, 400));
     QCOMPARE(scene->items().size(), 1);
@@ -341,7 +278,7 @@ void TestMainWindow::planStartsWithTheStretchedRoom()
 
 void TestMainWindow::resetClearsPiecesAndKeepsRoom()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.changeRoom(200, 300, ":/Pictures/Pictures/sofa.jpeg");
     planner.makeCurrent(3);
     for (int i = 0; i < 5; ++i)
@@ -358,7 +295,7 @@ void TestMainWindow::resetClearsPiecesAndKeepsRoom()
 
 void TestMainWindow::roomChangeReplacesSizeAndPictureAndEmptiesPlan()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.makeCurrent(1);
     planner.press("buttonAddToView");
     planner.changeRoom(200, 300, defaultRoom);
@@ -379,7 +316,7 @@ void TestMainWindow::roomChangeReplacesSizeAndPictureAndEmptiesPlan()
 
 void TestMainWindow::unreadableRoomPictureLeavesEmptyRoom()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.changeRoom(400, 1000, "/no/such/room.png");
     QCOMPARE(planner.scene()->items().size(), 1);
     QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 1000, 400));
@@ -401,7 +338,7 @@ void TestMainWindow::extremeRoomSizes_data()
 void TestMainWindow::extremeRoomSizes()
 {
     QFETCH(int, size);
-    Planner planner;
+    PlannerWindow planner;
     planner.changeRoom(size, size, defaultRoom);
     QCOMPARE(planner.scene()->items().size(), 1);
     planner.action("actionReset")->trigger();
@@ -427,7 +364,7 @@ void TestMainWindow::newItemDialogAppendsConfirmedEntry()
     const QString picture = folder.filePath("crib.png");
     QVERIFY(QPixmap(":/Pictures/Pictures/babybed.jpg").save(picture));
 
-    Planner planner;
+    PlannerWindow planner;
     ModalDriver driver;
     driver.answer("DefineNewItem", [&](QWidget *dialog) {
         QTest::keyClicks(dialog->findChild<QLineEdit *>("nameEdit"), "crib");
@@ -459,7 +396,7 @@ void TestMainWindow::newItemDialogAppendsConfirmedEntry()
 
 void TestMainWindow::backgroundDialogReplacesRoom()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.makeCurrent(1);
     planner.press("buttonAddToView");
     ModalDriver driver;
@@ -480,7 +417,7 @@ void TestMainWindow::backgroundDialogReplacesRoom()
 
 void TestMainWindow::cancelledDialogsChangeNothing()
 {
-    Planner planner;
+    PlannerWindow planner;
     planner.makeCurrent(1);
     planner.press("buttonAddToView");
     ModalDriver driver;
@@ -500,7 +437,7 @@ void TestMainWindow::cancelledDialogsChangeNothing()
 
 void TestMainWindow::helpShowsTutorial()
 {
-    Planner planner;
+    PlannerWindow planner;
     ModalDriver driver;
     QString heading;
     driver.answer("TutorialDialog", [&](QWidget *dialog) {

@@ -66,16 +66,17 @@ void ModalDriver::closeAllModalWindows()
     }
 }
 
-void ModalDriver::answerMessageBox(QString *title, QString *text)
+void ModalDriver::answerMessageBox(QString *title, QString *text,
+                                   QMessageBox::StandardButton button)
 {
-    answer("QMessageBox", [title, text](QWidget *modal) {
+    answer("QMessageBox", [title, text, button](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         if (title)
             *title = box->windowTitle();
         if (text)
             *text = box->text();
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
+        if (QAbstractButton *pressed = box->button(button))
+            QTest::mouseClick(pressed, Qt::LeftButton);
         else
             box->reject();
     });
@@ -98,7 +99,14 @@ void ModalDriver::answerFileDialog(const QString &fileName, QString *caption)
             return;
         }
         nameField->clear();
-        QTest::keyClicks(nameField, fileName);
+        // QTest can only type ASCII; other letters arrive as an input method would send them.
+        bool ascii = true;
+        for (QChar c : fileName)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(nameField, fileName);
+        else
+            nameField->insert(fileName);
         QTest::keyClick(nameField, Qt::Key_Return);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -23,8 +24,10 @@ public:
     // Queues an answer for the next modal window that inherits className.
     void answer(const char *className, const Answer &act);
 
-    // Presses OK in the next message box, recording its title and text.
-    void answerMessageBox(QString *title = nullptr, QString *text = nullptr);
+    // Presses a button (OK unless told) in the next message box, recording its title
+    // and text.
+    void answerMessageBox(QString *title = nullptr, QString *text = nullptr,
+                          QMessageBox::StandardButton button = QMessageBox::Ok);
     // Types fileName into the next file dialog and accepts it; an empty name cancels.
     void answerFileDialog(const QString &fileName, QString *caption = nullptr);
 

@@ -1,0 +1,102 @@
+#include "plannerwindow.h"
+
+#include "plan/furnitureitem.h"
+
+#include <QAction>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+PlannerWindow::PlannerWindow()
+{
+    window.show();
+}
+
+QGraphicsView *PlannerWindow::view() const
+{
+    return window.findChild<QGraphicsView *>("graphicsView");
+}
+
+QGraphicsScene *PlannerWindow::scene() const
+{
+    return view()->scene();
+}
+
+QTableView *PlannerWindow::table() const
+{
+    return window.findChild<QTableView *>("tableView");
+}
+
+QStandardItemModel *PlannerWindow::model() const
+{
+    return qobject_cast<QStandardItemModel *>(table()->model());
+}
+
+QPushButton *PlannerWindow::button(const char *objectName) const
+{
+    return window.findChild<QPushButton *>(objectName);
+}
+
+QAction *PlannerWindow::action(const char *objectName) const
+{
+    return window.findChild<QAction *>(objectName);
+}
+
+void PlannerWindow::press(const char *buttonName) const
+{
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+}
+
+void PlannerWindow::makeCurrent(int row) const
+{
+    const QModelIndex index = model()->index(row, 0);
+    table()->scrollTo(index);
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, table()->visualRect(index).center());
+}
+
+FurnitureItem *PlannerWindow::addToPlan(int row) const
+{
+    makeCurrent(row);
+    press("buttonAddToView");
+    return pieces().isEmpty() ? nullptr : pieces().first();
+}
+
+QList<FurnitureItem *> PlannerWindow::pieces() const
+{
+    QList<FurnitureItem *> result;
+    const QList<QGraphicsItem *> items = scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *piece = dynamic_cast<FurnitureItem *>(item))
+            result.append(piece);
+    }
+    return result;
+}
+
+QStringList PlannerWindow::row(int row) const
+{
+    QStringList texts;
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        const QStandardItem *item = model()->item(row, column);
+        texts.append(item ? item->text() : QString());
+    }
+    return texts;
+}
+
+void PlannerWindow::changeRoom(int height, int width, const QString &picture)
+{
+    QMetaObject::invokeMethod(&window, "backgroundChanged", Q_ARG(int, height), Q_ARG(int, width),
+                              Q_ARG(QString, picture));
+}
+
+QImage PlannerWindow::renderRoom(const QRectF &area) const
+{
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    scene()->render(&painter, QRectF(), area);
+    return image;
+}
