@@ -1,0 +1,75 @@
+# Sourced by the real-window tests: a virtual X server with a small window manager,
+# torn down when the test ends, and helpers to find and drive the planner's windows.
+set -euo pipefail
+
+work=$(mktemp -d)
+pids=()
+
+cleanup()
+{
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display and openbox on it; exports DISPLAY.
+start_x()
+{
+    Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "the window manager did not start"
+}
+
+# Prints the id of the first visible window titled exactly $1, waiting up to 20 s.
+wait_for_window()
+{
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled '$1' appeared"
+}
+
+# Waits up to 20 s for process $1, a child of this shell, to end and sets
+# exit_code to its exit code. Not for use in a subshell, which cannot wait for it.
+wait_for_exit()
+{
+    for _ in $(seq 200); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            exit_code=0
+            wait "$1" || exit_code=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "process $1 did not end"
+}
+
+screenshot()
+{
+    import -window root "$1" 2>/dev/null || xwd -root -silent >"${1%.png}.xwd"
+}
