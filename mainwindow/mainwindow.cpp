@@ -173,13 +173,17 @@ void MainWindow::applyPlan(const PlanDocument &plan)
 
 void MainWindow::on_actionSave_triggered()
 {
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(),
-                                                    QStringLiteral("*.sav"));
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save"),
+                                                          QString(), QStringLiteral("*.sav"));
     if (fileName.isEmpty())
         return;
-    if (!fileName.endsWith(planFileSuffix))
-        fileName += planFileSuffix;
-    savePlan(currentPlan(), fileName);
+    savePlanFile(fileName);
+}
+
+void MainWindow::savePlanFile(const QString &fileName)
+{
+    savePlan(currentPlan(), fileName.endsWith(planFileSuffix) ? fileName
+                                                                : fileName + planFileSuffix);
 }
 
 bool MainWindow::savePlan(const PlanDocument &plan, const QString &fileName)
@@ -209,6 +213,11 @@ void MainWindow::on_actionLoad_triggered()
 {
     const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Load"),
                                                           QString(), QStringLiteral("*.sav"));
+    loadPlanFile(fileName);
+}
+
+void MainWindow::loadPlanFile(const QString &fileName)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         showError(this, QStringLiteral("Could not read the file."));

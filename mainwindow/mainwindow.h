@@ -35,6 +35,10 @@ private slots:
     void on_actionReset_triggered();
     void on_actionLoad_triggered();
     void on_actionHelp_triggered();
+    // Save and Load past their file dialogs. Slots, though private, so that the
+    // benchmarks can invoke them by name without widening the public interface.
+    void savePlanFile(const QString &fileName);
+    void loadPlanFile(const QString &fileName);
 
 private:
     void drawBackground();

@@ -1,7 +1,10 @@
 #include "planfilewriter.h"
 
 #include <QIODevice>
+#include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,21 +54,13 @@ void writePiece(QTextStream &out, const PlacedPiece &piece)
 
 QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
 {
-    if (holdsLineBreak(plan.roomPicture))
-        return plan.roomPicture;
-    for (const CatalogueEntry &entry : plan.catalogue) {
-        for (const QString *text : {&entry.name, &entry.width, &entry.height, &entry.picturePath}) {
-            if (holdsLineBreak(*text))
-                return *text;
-        }
-    }
-    for (const PlacedPiece &piece : plan.pieces) {
-        if (holdsLineBreak(piece.name))
-            return piece.name;
-        if (holdsLineBreak(piece.picturePath))
-            return piece.picturePath;
-    }
-    return {};
+    QStringList texts{plan.roomPicture};
+    for (const CatalogueEntry &entry : plan.catalogue)
+        texts << entry.name << entry.width << entry.height << entry.picturePath;
+    for (const PlacedPiece &piece : plan.pieces)
+        texts << piece.name << piece.picturePath;
+    const auto found = std::find_if(texts.cbegin(), texts.cend(), holdsLineBreak);
+    return found == texts.cend() ? QString() : *found;
 }
 
 bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)

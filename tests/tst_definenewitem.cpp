@@ -1,149 +1,21 @@
 #include "dialogs/definenewitem.h"
+#include "support/dialogform.h"
+#include "support/modaldriver.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
+using namespace DialogForm;
 
 namespace {
-
-// Far above what any run here needs; it only turns a hang into a failure.
-constexpr int hangLimitMs = 5000;
-
-// While alive, rejects every open modal window, innermost first, each time the
-// limit passes, so a dialog that never closes fails the test instead of hanging it.
-class ModalWatchdog
-{
-public:
-    ModalWatchdog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            fired = true;
-            for (int depth = 0; depth < 8 && QApplication::activeModalWidget(); ++depth) {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        timer.start(hangLimitMs);
-    }
-
-    bool hasFired() const { return fired; }
-
-private:
-    QTimer timer;
-    bool fired = false;
-};
-
-struct ShownMessage
-{
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-};
-
-// One modal run of a dialog. The script that plays inside it announces each window
-// it is about to open (a message box, a file dialog) before the action that opens
-// it, because the answer can only run inside that window's own modal loop.
-class ModalRun
-{
-public:
-    // Records what the next message box says and presses its OK.
-    void answerMessageBox(QList<ShownMessage> *shown)
-    {
-        expectWindow([shown] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            shown->append({box->windowTitle(), box->text(), box->standardButtons()});
-            QAbstractButton *ok = box->button(QMessageBox::Ok);
-            if (!ok)
-                box->reject();
-            QVERIFY(ok);
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
-    }
-
-    // Picks the file in the next file dialog, or cancels it when the path is empty.
-    void answerFileDialog(const QString &path)
-    {
-        expectWindow([path] {
-            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(fileDialog);
-            const QString caption = fileDialog->windowTitle();
-            const QStringList filters = fileDialog->nameFilters();
-            if (path.isEmpty()) {
-                fileDialog->reject();
-            } else {
-                fileDialog->selectFile(path);
-                static_cast<QDialog *>(fileDialog)->accept(); // protected in QFileDialog
-            }
-            QCOMPARE(caption, QStringLiteral("Load"));
-            QCOMPARE(filters, QStringList{QStringLiteral("Images (*.png *.jpg *.jpeg)")});
-        });
-    }
-
-    // True when the script ended the run itself, every announced window was answered
-    // and the watchdog had nothing to do.
-    bool play(QDialog &dialog, const std::function<void(ModalRun &)> &script)
-    {
-        bool endedByScript = false;
-        QTimer::singleShot(0, &answers, [&] {
-            if (QApplication::activeModalWidget() == &dialog)
-                script(*this);
-            endedByScript = !dialog.isVisible();
-            if (!endedByScript)
-                dialog.reject(); // a script that stopped early need not wait for the watchdog
-        });
-        dialog.setModal(true);
-        dialog.exec();
-        return endedByScript && unanswered == 0 && !watchdog.hasFired();
-    }
-
-private:
-    void expectWindow(const std::function<void()> &answer)
-    {
-        ++unanswered;
-        QTimer::singleShot(0, &answers, [this, answer] {
-            --unanswered;
-            answer();
-        });
-    }
-
-    // Context of the pending answers: an answer whose window never opened dies with
-    // its run instead of firing in a later one.
-    QObject answers;
-    int unanswered = 0;
-    ModalWatchdog watchdog;
-};
-
-// Runs the dialog as the main window does (modal, exec) with the script inside the run.
-bool runModal(QDialog &dialog, const std::function<void(ModalRun &)> &script)
-{
-    ModalRun run;
-    return run.play(dialog, script);
-}
-
-template <typename T>
-T *child(const QDialog &dialog, const char *objectName)
-{
-    return dialog.findChild<T *>(QString::fromLatin1(objectName));
-}
 
 void typeName(const QDialog &dialog, const QString &name)
 {
@@ -157,32 +29,10 @@ void pasteName(const QDialog &dialog, const QString &name)
     QTest::keyClick(child<QLineEdit>(dialog, "nameEdit"), Qt::Key_V, Qt::ControlModifier);
 }
 
-void setSizes(const QDialog &dialog, int height, int width)
-{
-    child<QSlider>(dialog, "heightSlider")->setValue(height);
-    child<QSlider>(dialog, "widthSlider")->setValue(width);
-}
-
-void browse(ModalRun &run, const QDialog &dialog, const QString &path)
-{
-    run.answerFileDialog(path);
-    QTest::mouseClick(child<QPushButton>(dialog, "pushButton"), Qt::LeftButton);
-}
-
-void pressButton(const QDialog &dialog, QDialogButtonBox::StandardButton which)
-{
-    QTest::mouseClick(child<QDialogButtonBox>(dialog, "buttonBox")->button(which), Qt::LeftButton);
-}
-
 // Everything the user can see or change, for before/after comparisons.
 QStringList fields(const QDialog &dialog)
 {
-    return {child<QLineEdit>(dialog, "nameEdit")->text(),
-            child<QLineEdit>(dialog, "pathEdit")->text(),
-            QString::number(child<QSlider>(dialog, "heightSlider")->value()),
-            child<QLabel>(dialog, "heightDisplay")->text(),
-            QString::number(child<QSlider>(dialog, "widthSlider")->value()),
-            child<QLabel>(dialog, "widthDisplay")->text()};
+    return QStringList{child<QLineEdit>(dialog, "nameEdit")->text()} + pictureFields(dialog);
 }
 
 QVariantList emitted(int height, int width, const QString &name, const QString &path)
@@ -190,26 +40,7 @@ QVariantList emitted(int height, int width, const QString &name, const QString &
     return {height, width, name, path};
 }
 
-enum class Ending { CancelButton, EscapeKey, WindowClosed };
-
-void endWithoutOk(QDialog &dialog, Ending ending)
-{
-    switch (ending) {
-    case Ending::CancelButton:
-        pressButton(dialog, QDialogButtonBox::Cancel);
-        break;
-    case Ending::EscapeKey:
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        break;
-    case Ending::WindowClosed:
-        dialog.close();
-        break;
-    }
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Ending)
 
 class TestDefineNewItem : public QObject
 {
@@ -253,45 +84,17 @@ void TestDefineNewItem::formStartsAsBuilt()
     QCOMPARE(dialog.objectName(), QStringLiteral("DefineNewItem"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.size(), QSize(477, 364));
-    for (const char *name : {"heightSlider", "widthSlider"}) {
-        const auto *slider = child<QSlider>(dialog, name);
-        QVERIFY2(slider, name);
-        QCOMPARE(slider->minimum(), 1);
-        QCOMPARE(slider->maximum(), 300);
-        QCOMPARE(slider->orientation(), Qt::Horizontal);
-    }
+    comparePictureControls(dialog, 300);
     QCOMPARE(fields(dialog), (QStringList{"", "", "100", "100 cm", "100", "100 cm"}));
-    QVERIFY(!child<QLineEdit>(dialog, "pathEdit")->isEnabled());
-    QCOMPARE(child<QPushButton>(dialog, "pushButton")->text(), QStringLiteral("Browse..."));
-
     // In creation order, which is also the tab order: the height slider comes last.
-    struct Cell { const char *name; int row, column, rowSpan, columnSpan; };
-    const Cell cells[] = {
+    compareGrid(dialog, {
         {"label", 0, 0, 1, 1},         {"nameEdit", 0, 1, 1, 2},
         {"label_5", 1, 0, 1, 1},       {"heightDisplay", 1, 3, 1, 1},
         {"label_3", 2, 0, 1, 1},       {"widthSlider", 2, 1, 1, 2},
         {"widthDisplay", 2, 3, 1, 1},  {"label_4", 3, 0, 1, 1},
         {"pathEdit", 3, 1, 1, 2},      {"pushButton", 3, 3, 1, 1},
         {"buttonBox", 4, 2, 1, 2},     {"heightSlider", 1, 1, 1, 2},
-    };
-    QStringList expectedOrder;
-    for (const Cell &cell : cells)
-        expectedOrder << QString::fromLatin1(cell.name);
-    QStringList createdOrder;
-    for (const QWidget *widget : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        createdOrder << widget->objectName();
-    QCOMPARE(createdOrder, expectedOrder);
-
-    auto *grid = child<QGridLayout>(dialog, "gridLayout");
-    QVERIFY(grid);
-    for (const Cell &cell : cells) {
-        const int index = grid->indexOf(child<QWidget>(dialog, cell.name));
-        QVERIFY2(index >= 0, cell.name);
-        int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
-        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
-                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
-    }
+    });
 }
 
 void TestDefineNewItem::displayFollowsSlider_data()
@@ -328,9 +131,10 @@ void TestDefineNewItem::displayFollowsSlider()
     QFETCH(QString, otherDisplay);
 
     DefineNewItem dialog;
+    ModalDriver driver;
     QString shown;
     QString otherShown;
-    const auto moveAndLook = [&](ModalRun &) {
+    const auto moveAndLook = [&] {
         auto *moved = dialog.findChild<QSlider *>(slider);
         for (int value : values)
             moved->setValue(value);
@@ -338,9 +142,9 @@ void TestDefineNewItem::displayFollowsSlider()
             QTest::keyClick(moved, Qt::Key(key));
         shown = dialog.findChild<QLabel *>(display)->text();
         otherShown = dialog.findChild<QLabel *>(otherDisplay)->text();
-        pressButton(dialog, QDialogButtonBox::Cancel);
+        press(dialog, QDialogButtonBox::Cancel);
     };
-    QVERIFY(runModal(dialog, moveAndLook));
+    QVERIFY(driver.runModal(dialog, moveAndLook));
     QCOMPARE(shown, expected);
     QCOMPARE(otherShown, QStringLiteral("100 cm"));
 }
@@ -362,14 +166,15 @@ void TestDefineNewItem::okEmitsHeightBeforeWidth()
     QFETCH(int, width);
 
     DefineNewItem dialog;
+    ModalDriver driver;
     QSignalSpy spy(&dialog, &DefineNewItem::done);
-    const auto fillInAndConfirm = [&](ModalRun &run) {
+    const auto fillInAndConfirm = [&] {
         typeName(dialog, name);
         setSizes(dialog, height, width);
-        browse(run, dialog, picture);
-        pressButton(dialog, QDialogButtonBox::Ok);
+        browse(driver, dialog, picture);
+        press(dialog, QDialogButtonBox::Ok);
     };
-    QVERIFY(runModal(dialog, fillInAndConfirm));
+    QVERIFY(driver.runModal(dialog, fillInAndConfirm));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0), emitted(height, width, name, picture));
 }
@@ -414,24 +219,25 @@ void TestDefineNewItem::refusedInputKeepsDialogOpen()
     QFETCH(QString, text);
 
     DefineNewItem dialog;
+    ModalDriver driver;
     QSignalSpy spy(&dialog, &DefineNewItem::done);
-    QList<ShownMessage> shown;
+    QList<ModalDriver::Message> shown;
     QStringList before;
     QStringList after;
     bool openAfterRefusal = false;
-    const auto fillInAndConfirm = [&](ModalRun &run) {
+    const auto fillInAndConfirm = [&] {
         pasted ? pasteName(dialog, name) : typeName(dialog, name);
         setSizes(dialog, 120, 80);
         for (const QString &path : browsed)
-            browse(run, dialog, path);
+            browse(driver, dialog, path);
         before = fields(dialog);
-        run.answerMessageBox(&shown);
-        pressButton(dialog, QDialogButtonBox::Ok);
+        driver.answerMessageBox(&shown);
+        press(dialog, QDialogButtonBox::Ok);
         openAfterRefusal = dialog.isVisible();
         after = fields(dialog);
-        pressButton(dialog, QDialogButtonBox::Cancel);
+        press(dialog, QDialogButtonBox::Cancel);
     };
-    QVERIFY(runModal(dialog, fillInAndConfirm));
+    QVERIFY(driver.runModal(dialog, fillInAndConfirm));
     QCOMPARE(before.at(0), name);
     QCOMPARE(before.at(1), browsed.isEmpty() ? QString() : browsed.last());
     QCOMPARE(shown.size(), 1);
@@ -446,20 +252,21 @@ void TestDefineNewItem::refusedInputKeepsDialogOpen()
 void TestDefineNewItem::okOnReopeningRepeatsValues()
 {
     DefineNewItem dialog;
+    ModalDriver driver;
     QSignalSpy spy(&dialog, &DefineNewItem::done);
-    const auto fillInAndConfirm = [&](ModalRun &run) {
+    const auto fillInAndConfirm = [&] {
         typeName(dialog, QStringLiteral("chair"));
         setSizes(dialog, 120, 80);
-        browse(run, dialog, picture);
-        pressButton(dialog, QDialogButtonBox::Ok);
+        browse(driver, dialog, picture);
+        press(dialog, QDialogButtonBox::Ok);
     };
     QStringList reopened;
-    const auto confirmAtOnce = [&](ModalRun &) {
+    const auto confirmAtOnce = [&] {
         reopened = fields(dialog);
-        pressButton(dialog, QDialogButtonBox::Ok);
+        press(dialog, QDialogButtonBox::Ok);
     };
-    QVERIFY(runModal(dialog, fillInAndConfirm));
-    QVERIFY(runModal(dialog, confirmAtOnce));
+    QVERIFY(driver.runModal(dialog, fillInAndConfirm));
+    QVERIFY(driver.runModal(dialog, confirmAtOnce));
     QCOMPARE(reopened, (QStringList{"chair", picture, "120", "120cm", "80", "80cm"}));
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0), emitted(120, 80, QStringLiteral("chair"), picture));
@@ -479,20 +286,21 @@ void TestDefineNewItem::endingWithoutOkKeepsEdits()
     QFETCH(Ending, ending);
 
     DefineNewItem dialog;
+    ModalDriver driver;
     QSignalSpy spy(&dialog, &DefineNewItem::done);
-    const auto editAndLeave = [&](ModalRun &run) {
+    const auto editAndLeave = [&] {
         typeName(dialog, QStringLiteral("lamp"));
         child<QSlider>(dialog, "heightSlider")->setValue(150);
-        browse(run, dialog, picture);
+        browse(driver, dialog, picture);
         endWithoutOk(dialog, ending);
     };
     QStringList reopened;
-    const auto lookAndCancel = [&](ModalRun &) {
+    const auto lookAndCancel = [&] {
         reopened = fields(dialog);
-        pressButton(dialog, QDialogButtonBox::Cancel);
+        press(dialog, QDialogButtonBox::Cancel);
     };
-    QVERIFY(runModal(dialog, editAndLeave));
-    QVERIFY(runModal(dialog, lookAndCancel));
+    QVERIFY(driver.runModal(dialog, editAndLeave));
+    QVERIFY(driver.runModal(dialog, lookAndCancel));
     QCOMPARE(reopened, (QStringList{"lamp", picture, "150", "150cm", "100", "100 cm"}));
     QCOMPARE(spy.count(), 0);
 }

@@ -32,9 +32,9 @@ struct PieceState
     friend bool operator==(const PieceState &, const PieceState &) = default;
 };
 
-char *toString(const PieceState &piece)
+QString describe(const PieceState &piece)
 {
-    return qstrdup(QStringLiteral("%1 %2x%3 %4 at (%5, %6) layer %7 z %8 angle %9 rotation %10")
+    return QStringLiteral("%1 %2x%3 %4 at (%5, %6) layer %7 z %8 angle %9 rotation %10")
                            .arg(piece.name)
                            .arg(piece.width)
                            .arg(piece.height)
@@ -44,9 +44,7 @@ char *toString(const PieceState &piece)
                            .arg(piece.layer)
                            .arg(piece.zValue)
                            .arg(piece.rotationAngle)
-                           .arg(piece.rotation)
-                           .toUtf8()
-                           .constData());
+                           .arg(piece.rotation);
 }
 
 QList<PieceState> pieceStates(const PlannerWindow &planner)
@@ -263,7 +261,7 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
     // Pieces of different layers keep their stacking; each keeps every value.
     QCOMPARE(pieceStates(planner).size(), pieces.size());
     for (const PieceState &piece : pieces)
-        QVERIFY2(pieceStates(planner).contains(piece), toString(piece));
+        QVERIFY2(pieceStates(planner).contains(piece), qPrintable(describe(piece)));
 
     // Saved again, the file comes out the same.
     const QString again = folder.filePath("again.sav");

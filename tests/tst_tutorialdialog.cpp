@@ -1,79 +1,15 @@
 #include "dialogs/tutorialdialog.h"
+#include "support/dialogform.h"
+#include "support/modaldriver.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
+using namespace DialogForm;
 
 namespace {
-
-// Far above what any run here needs; it only turns a hang into a failure.
-constexpr int hangLimitMs = 5000;
-
-// While alive, rejects every open modal window, innermost first, each time the
-// limit passes, so a dialog that never closes fails the test instead of hanging it.
-class ModalWatchdog
-{
-public:
-    ModalWatchdog()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            fired = true;
-            for (int depth = 0; depth < 8 && QApplication::activeModalWidget(); ++depth) {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        timer.start(hangLimitMs);
-    }
-
-    bool hasFired() const { return fired; }
-
-private:
-    QTimer timer;
-    bool fired = false;
-};
-
-// Runs the dialog as the main window does (modal, exec) with the script inside the
-// run. True when the script ended the run itself and the watchdog had nothing to do.
-bool runModal(QDialog &dialog, const std::function<void()> &script)
-{
-    ModalWatchdog watchdog;
-    bool endedByScript = false;
-    QObject context;
-    QTimer::singleShot(0, &context, [&] {
-        if (QApplication::activeModalWidget() == &dialog)
-            script();
-        endedByScript = !dialog.isVisible();
-        if (!endedByScript)
-            dialog.reject(); // a script that stopped early need not wait for the watchdog
-    });
-    dialog.setModal(true);
-    dialog.exec();
-    return endedByScript && !watchdog.hasFired();
-}
-
-QPushButton *button(const QDialog &dialog, const char *objectName)
-{
-    return dialog.findChild<QPushButton *>(QString::fromLatin1(objectName));
-}
-
-QLabel *label(const QDialog &dialog, const char *objectName)
-{
-    return dialog.findChild<QLabel *>(QString::fromLatin1(objectName));
-}
-
-void click(const QDialog &dialog, const char *objectName)
-{
-    QTest::mouseClick(button(dialog, objectName), Qt::LeftButton);
-}
 
 // What the user sees of one page.
 struct Seen
@@ -89,14 +25,16 @@ struct Seen
 
 Seen look(const QDialog &dialog)
 {
+    const auto *back = child<QPushButton>(dialog, "pushButton");
+    const auto *next = child<QPushButton>(dialog, "pushButton_2");
+    const auto *close = child<QPushButton>(dialog, "pushButton_3");
     return {dialog.windowTitle(),
-            label(dialog, "Heading")->text(),
-            label(dialog, "text")->text(),
-            button(dialog, "pushButton")->isEnabled(),
-            button(dialog, "pushButton_2")->isEnabled(),
-            button(dialog, "pushButton_3")->isEnabled(),
-            button(dialog, "pushButton")->isVisible() && button(dialog, "pushButton_2")->isVisible()
-                && button(dialog, "pushButton_3")->isVisible()};
+            child<QLabel>(dialog, "Heading")->text(),
+            child<QLabel>(dialog, "text")->text(),
+            back->isEnabled(),
+            next->isEnabled(),
+            close->isEnabled(),
+            back->isVisible() && next->isVisible() && close->isVisible()};
 }
 
 // Plays the steps from `next` on: 'N' Next, 'B' Back, 'C' Close, 'E' Escape. Returns
@@ -106,13 +44,13 @@ void playSteps(QDialog &dialog, const QString &steps, qsizetype &next, Seen *see
     while (next < steps.size()) {
         switch (steps.at(next++).toLatin1()) {
         case 'N':
-            click(dialog, "pushButton_2");
+            press(dialog, "pushButton_2");
             break;
         case 'B':
-            click(dialog, "pushButton");
+            press(dialog, "pushButton");
             break;
         case 'C':
-            click(dialog, "pushButton_3");
+            press(dialog, "pushButton_3");
             return;
         case 'E':
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -123,7 +61,7 @@ void playSteps(QDialog &dialog, const QString &steps, qsizetype &next, Seen *see
     }
     *seen = look(dialog);
     *looked = true;
-    click(dialog, "pushButton_3");
+    press(dialog, "pushButton_3");
 }
 
 } // namespace
@@ -147,11 +85,11 @@ void TestTutorialDialog::formStartsAsBuilt()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
     QCOMPARE(dialog.size(), QSize(418, 413));
     QCOMPARE(dialog.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-    QVERIFY(label(dialog, "Heading")->font().bold());
-    QVERIFY(label(dialog, "text")->wordWrap());
-    QCOMPARE(button(dialog, "pushButton")->text(), QStringLiteral("<< Back"));
-    QCOMPARE(button(dialog, "pushButton_2")->text(), QStringLiteral("Next >>"));
-    QCOMPARE(button(dialog, "pushButton_3")->text(), QStringLiteral("Close"));
+    QVERIFY(child<QLabel>(dialog, "Heading")->font().bold());
+    QVERIFY(child<QLabel>(dialog, "text")->wordWrap());
+    QCOMPARE(child<QPushButton>(dialog, "pushButton")->text(), QStringLiteral("<< Back"));
+    QCOMPARE(child<QPushButton>(dialog, "pushButton_2")->text(), QStringLiteral("Next >>"));
+    QCOMPARE(child<QPushButton>(dialog, "pushButton_3")->text(), QStringLiteral("Close"));
 
     // Top to bottom: heading, body, then the button row with the spacer on its left.
     auto *column = dialog.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
@@ -159,16 +97,16 @@ void TestTutorialDialog::formStartsAsBuilt()
     auto *buttons = dialog.findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout"));
     QVERIFY(column && row && buttons);
     QCOMPARE(column->count(), 3);
-    QCOMPARE(column->itemAt(0)->widget(), label(dialog, "Heading"));
-    QCOMPARE(column->itemAt(1)->widget(), label(dialog, "text"));
+    QCOMPARE(column->itemAt(0)->widget(), child<QLabel>(dialog, "Heading"));
+    QCOMPARE(column->itemAt(1)->widget(), child<QLabel>(dialog, "text"));
     QCOMPARE(column->itemAt(2)->layout(), row);
     QCOMPARE(row->count(), 2);
     QVERIFY(row->itemAt(0)->spacerItem());
     QCOMPARE(row->itemAt(1)->layout(), buttons);
     QCOMPARE(buttons->count(), 3);
-    QCOMPARE(buttons->itemAt(0)->widget(), button(dialog, "pushButton"));
-    QCOMPARE(buttons->itemAt(1)->widget(), button(dialog, "pushButton_2"));
-    QCOMPARE(buttons->itemAt(2)->widget(), button(dialog, "pushButton_3"));
+    QCOMPARE(buttons->itemAt(0)->widget(), child<QPushButton>(dialog, "pushButton"));
+    QCOMPARE(buttons->itemAt(1)->widget(), child<QPushButton>(dialog, "pushButton_2"));
+    QCOMPARE(buttons->itemAt(2)->widget(), child<QPushButton>(dialog, "pushButton_3"));
 }
 
 void TestTutorialDialog::navigation_data()
@@ -211,12 +149,13 @@ void TestTutorialDialog::navigation()
     QFETCH(bool, nextEnabled);
 
     TutorialDialog dialog;
+    ModalDriver driver;
     qsizetype next = 0;
     Seen seen;
     bool looked = false;
     const auto playUntilRunEnds = [&] { playSteps(dialog, steps, next, &seen, &looked); };
     for (int run = 0; !looked && run <= steps.size(); ++run)
-        QVERIFY(runModal(dialog, playUntilRunEnds));
+        QVERIFY(driver.runModal(dialog, playUntilRunEnds));
     QVERIFY(looked);
     QCOMPARE(seen.title, QStringLiteral("Dialog"));
     QCOMPARE(seen.heading, heading);
@@ -232,18 +171,19 @@ void TestTutorialDialog::navigation()
 void TestTutorialDialog::bodiesAreRichText()
 {
     TutorialDialog dialog;
+    ModalDriver driver;
     QStringList bodies;
     Qt::TextFormat format = Qt::PlainText;
     const auto readAllPages = [&] {
-        format = label(dialog, "text")->textFormat();
-        bodies << label(dialog, "text")->text();
+        format = child<QLabel>(dialog, "text")->textFormat();
+        bodies << child<QLabel>(dialog, "text")->text();
         for (int page = 2; page <= 4; ++page) {
-            click(dialog, "pushButton_2");
-            bodies << label(dialog, "text")->text();
+            press(dialog, "pushButton_2");
+            bodies << child<QLabel>(dialog, "text")->text();
         }
-        click(dialog, "pushButton_3");
+        press(dialog, "pushButton_3");
     };
-    QVERIFY(runModal(dialog, readAllPages));
+    QVERIFY(driver.runModal(dialog, readAllPages));
     QCOMPARE(format, Qt::AutoText);
     QCOMPARE(bodies.size(), 4);
     for (const QString &body : bodies)
@@ -253,19 +193,21 @@ void TestTutorialDialog::bodiesAreRichText()
 void TestTutorialDialog::extraHeightGoesToBody()
 {
     TutorialDialog dialog;
+    ModalDriver driver;
     QList<int> before;
     QList<int> after;
     const auto heights = [&] {
-        return QList<int>{label(dialog, "Heading")->height(), label(dialog, "text")->height(),
-                          button(dialog, "pushButton_3")->height()};
+        return QList<int>{child<QLabel>(dialog, "Heading")->height(),
+                          child<QLabel>(dialog, "text")->height(),
+                          child<QPushButton>(dialog, "pushButton_3")->height()};
     };
     const auto growAndClose = [&] {
         before = heights();
         dialog.resize(dialog.width(), dialog.height() + 200);
         after = heights();
-        click(dialog, "pushButton_3");
+        press(dialog, "pushButton_3");
     };
-    QVERIFY(runModal(dialog, growAndClose));
+    QVERIFY(driver.runModal(dialog, growAndClose));
     QCOMPARE(after.at(0), before.at(0));
     QCOMPARE(after.at(1), before.at(1) + 200);
     QCOMPARE(after.at(2), before.at(2));

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <memory>
+
 ModalDriver::ModalDriver(int timeLimitMs)
 {
     QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
@@ -27,7 +29,34 @@ ModalDriver::~ModalDriver()
 
 void ModalDriver::answer(const char *className, const Answer &act)
 {
-    pending.append({className, act});
+    pending.append({[className](const QWidget *modal) { return modal->inherits(className); },
+                     act});
+}
+
+bool ModalDriver::runModal(QDialog &dialog, const std::function<void()> &script)
+{
+    // The limit holds for each run, however many runs one driver has seen before.
+    watchdog.start();
+    bool endedByScript = false;
+    // The watchdog may end the run between the script being scheduled and it starting;
+    // it must then not start at all, since what it refers to is gone.
+    const auto runOver = std::make_shared<bool>(false);
+    // First in the queue: the script queues the answers for the windows it opens.
+    pending.prepend({[&dialog](const QWidget *modal) { return modal == &dialog; },
+                     [&, runOver](QWidget *) {
+                         if (*runOver)
+                             return;
+                         script();
+                         endedByScript = !dialog.isVisible();
+                         if (!endedByScript)
+                             dialog.reject(); // need not wait for the watchdog
+                     }});
+    dialog.setModal(true);
+    dialog.exec();
+    *runOver = true;
+    const bool clean = endedByScript && finished();
+    pending.clear();
+    return clean;
 }
 
 void ModalDriver::poll()
@@ -35,7 +64,7 @@ void ModalDriver::poll()
     if (pending.isEmpty())
         return;
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || !modal->inherits(pending.first().className))
+    if (!modal || !modal->isVisible() || !pending.first().fits(modal))
         return;
     // A window whose answer is still under way (waiting in a window it opened) is
     // not answered again; once its answer has returned it may be.
@@ -66,6 +95,39 @@ void ModalDriver::closeAllModalWindows()
     }
 }
 
+namespace {
+
+void press(QMessageBox *box, QMessageBox::StandardButton button)
+{
+    if (QAbstractButton *pressed = box->button(button))
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    else
+        box->reject();
+}
+
+// Typed into the name field as a user would, then confirmed with Return.
+void pick(QFileDialog *dialog, const QString &fileName)
+{
+    auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (fileName.isEmpty() || !nameField) {
+        dialog->reject();
+        return;
+    }
+    nameField->clear();
+    // QTest can only type printable ASCII; anything else (other letters, a line break)
+    // arrives as an input method or a paste would bring it.
+    bool typeable = true;
+    for (QChar c : fileName)
+        typeable = typeable && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (typeable)
+        QTest::keyClicks(nameField, fileName);
+    else
+        nameField->insert(fileName);
+    QTest::keyClick(nameField, Qt::Key_Return);
+}
+
+} // namespace
+
 void ModalDriver::answerMessageBox(QString *title, QString *text,
                                    QMessageBox::StandardButton button)
 {
@@ -75,10 +137,16 @@ void ModalDriver::answerMessageBox(QString *title, QString *text,
             *title = box->windowTitle();
         if (text)
             *text = box->text();
-        if (QAbstractButton *pressed = box->button(button))
-            QTest::mouseClick(pressed, Qt::LeftButton);
-        else
-            box->reject();
+        press(box, button);
+    });
+}
+
+void ModalDriver::answerMessageBox(QList<Message> *shown, QMessageBox::StandardButton button)
+{
+    answer("QMessageBox", [shown, button](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        shown->append({box->windowTitle(), box->text(), box->standardButtons()});
+        press(box, button);
     });
 }
 
@@ -88,25 +156,21 @@ void ModalDriver::answerFileDialog(const QString &fileName, QString *caption)
         auto *dialog = static_cast<QFileDialog *>(modal);
         if (caption)
             *caption = dialog->windowTitle();
-        if (fileName.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        // Typed into the name field as a user would, then confirmed with Return.
-        auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!nameField) {
-            dialog->reject();
-            return;
-        }
-        nameField->clear();
-        // QTest can only type ASCII; other letters arrive as an input method would send them.
-        bool ascii = true;
-        for (QChar c : fileName)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            QTest::keyClicks(nameField, fileName);
-        else
-            nameField->insert(fileName);
-        QTest::keyClick(nameField, Qt::Key_Return);
+        pick(dialog, fileName);
+    });
+}
+
+void ModalDriver::answerFileDialog(const QString &fileName, const QString &caption,
+                                   const QStringList &nameFilters)
+{
+    answer("QFileDialog", [=](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        const QString shownCaption = dialog->windowTitle();
+        const QStringList shownFilters = dialog->nameFilters();
+        // Answered before comparing, so that a mismatch fails the test without leaving
+        // the dialog open until the watchdog comes.
+        pick(dialog, fileName);
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(shownFilters, nameFilters);
     });
 }

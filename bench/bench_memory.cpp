@@ -1,0 +1,4 @@
+#include <QTest>
+class B : public QObject { Q_OBJECT };
+QTEST_MAIN(B)
+#include "bench_memory.moc"

@@ -1,0 +1,195 @@
+#include "benchplan.h"
+#include "benchwindow.h"
+#include "pairedtiming.h"
+
+#include "mainwindow/catalogue.h"
+#include "plan/picturecache.h"
+
+#include <QGraphicsView>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int pieceCount = 1000;
+constexpr int ratioRuns = 21;
+constexpr double target = 1.3;
+
+qint64 decodedBytes(const QPixmap &pixmap)
+{
+    return qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+}
+
+// Pixels that differ between two images of one size.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += lineA[x] != lineB[x];
+    }
+    return count;
+}
+
+} // namespace
+
+// Painting a plan of 1000 overlapping pieces through the program's scene and view,
+// against the floor: the same pictures drawn at the same places and angles straight
+// onto a painter, from pixmaps loaded beforehand.
+class BenchRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void picturesAreDecodedOnce();
+    void floorDrawsWhatTheViewDraws();
+    void render_data();
+    void render();
+    void renderRatio();
+
+private:
+    void renderThroughView(QImage &image) const;
+    void renderDirectly(QImage &image) const;
+    QImage blankImage() const;
+    QHash<QString, qint64> pictureCacheKeys() const;
+
+    QTemporaryDir directory;
+    std::unique_ptr<BenchWindow> planner;
+    QList<PlacedPiece> drawingOrder;
+    QHash<QString, QPixmap> pictures;
+    QPixmap room;
+};
+
+void BenchRender::initTestCase()
+{
+    QVERIFY(directory.isValid());
+    PlanDocument plan = BenchPlan::make(0, pieceCount);
+    plan.catalogue = Catalogue::builtInEntries();
+    const QString fileName = directory.filePath(QStringLiteral("render.sav"));
+    QVERIFY(BenchPlan::write(plan, fileName));
+
+    planner = std::make_unique<BenchWindow>();
+    QVERIFY(planner->load(fileName));
+    BenchWindow::settle();
+    QCOMPARE(planner->scene()->items().size(), pieceCount + 1);
+
+    // The view stacks by layer, and within a layer in the order the pieces were added.
+    drawingOrder = plan.pieces;
+    std::stable_sort(drawingOrder.begin(), drawingOrder.end(),
+                     [](const PlacedPiece &a, const PlacedPiece &b) { return a.layer < b.layer; });
+    for (const CatalogueEntry &entry : Catalogue::builtInEntries())
+        pictures.insert(entry.picturePath, QPixmap(entry.picturePath));
+    room = QPixmap(plan.roomPicture);
+
+    qint64 bytes = 0;
+    for (const QPixmap &picture : std::as_const(pictures))
+        bytes += decodedBytes(picture);
+    std::printf("Viewport %dx%d; the %d pictures take %lld KB decoded, the room %lld KB; "
+                "QPixmapCache limit %d KB\n",
+                planner->view()->viewport()->width(), planner->view()->viewport()->height(),
+                int(pictures.size()), bytes / 1024, decodedBytes(room) / 1024,
+                QPixmapCache::cacheLimit());
+}
+
+QImage BenchRender::blankImage() const
+{
+    return QImage(planner->view()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+}
+
+QHash<QString, qint64> BenchRender::pictureCacheKeys() const
+{
+    QHash<QString, qint64> keys;
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        keys.insert(it.key(), PictureCache::pixmap(it.key()).cacheKey());
+    return keys;
+}
+
+void BenchRender::picturesAreDecodedOnce()
+{
+    // A picture decoded again gets a new cache key; the same key after many paints
+    // shows that painting found every picture in the cache.
+    QImage image = blankImage();
+    renderThroughView(image);
+    const QHash<QString, qint64> before = pictureCacheKeys();
+    for (int frame = 0; frame < 5; ++frame)
+        renderThroughView(image);
+    QCOMPARE(pictureCacheKeys(), before);
+}
+
+void BenchRender::floorDrawsWhatTheViewDraws()
+{
+    QImage viaView = blankImage();
+    QImage direct = blankImage();
+    renderThroughView(viaView);
+    renderDirectly(direct);
+    const int differing = differingPixels(viaView, direct);
+    std::printf("The floor's image differs from the view's in %d of %lld pixels\n", differing,
+                qint64(direct.width()) * direct.height());
+    QVERIFY(differing <= direct.width() * direct.height() / 100);
+}
+
+void BenchRender::renderThroughView(QImage &image) const
+{
+    planner->view()->viewport()->render(&image);
+}
+
+void BenchRender::renderDirectly(QImage &image) const
+{
+    const QGraphicsView *view = planner->view();
+    QPainter painter(&image);
+    painter.setRenderHints(view->renderHints());
+    painter.fillRect(image.rect(), view->backgroundBrush());
+    const QTransform toViewport = view->viewportTransform();
+    painter.setTransform(toViewport);
+    painter.drawPixmap(QRectF(0, 0, BenchPlan::roomWidth, BenchPlan::roomHeight), room, QRectF());
+    for (const PlacedPiece &piece : drawingOrder) {
+        QTransform transform;
+        transform.translate(piece.position.x(), piece.position.y());
+        transform.rotate(piece.rotation);
+        painter.setTransform(transform * toViewport);
+        const QRectF rect(-(piece.width / 2), -(piece.height / 2), piece.width, piece.height);
+        painter.drawPixmap(rect, pictures.value(piece.picturePath), QRectF());
+    }
+}
+
+void BenchRender::render_data()
+{
+    QTest::addColumn<bool>("throughView");
+    QTest::newRow("plan through the scene and view") << true;
+    QTest::newRow("floor: the same pictures drawn directly") << false;
+}
+
+void BenchRender::render()
+{
+    QFETCH(bool, throughView);
+    QImage image = blankImage();
+    QBENCHMARK {
+        if (throughView)
+            renderThroughView(image);
+        else
+            renderDirectly(image);
+    }
+}
+
+void BenchRender::renderRatio()
+{
+    QImage viaView = blankImage();
+    QImage direct = blankImage();
+    PairedTiming timing(ratioRuns);
+    timing.setFigure([&] { renderThroughView(viaView); });
+    timing.setFloor([&] { renderDirectly(direct); });
+    PairedTiming::report(QStringLiteral("render 1000 pieces"), timing.measure(), target);
+}
+
+QTEST_MAIN(BenchRender)
+#include "bench_render.moc"

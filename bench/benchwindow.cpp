@@ -1,0 +1,49 @@
+#include "benchwindow.h"
+
+#include <QCoreApplication>
+#include <QGraphicsView>
+#include <QTableView>
+#include <QTest>
+
+BenchWindow::BenchWindow()
+{
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
+        qWarning("The main window was never exposed; figures will lack painting.");
+    settle();
+}
+
+QGraphicsView *BenchWindow::view() const
+{
+    return mainWindow.findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+}
+
+QGraphicsScene *BenchWindow::scene() const
+{
+    return view()->scene();
+}
+
+QTableView *BenchWindow::table() const
+{
+    return mainWindow.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+bool BenchWindow::load(const QString &fileName)
+{
+    return QMetaObject::invokeMethod(&mainWindow, "loadPlanFile", Q_ARG(QString, fileName));
+}
+
+bool BenchWindow::save(const QString &fileName)
+{
+    return QMetaObject::invokeMethod(&mainWindow, "savePlanFile", Q_ARG(QString, fileName));
+}
+
+void BenchWindow::settle()
+{
+    // Handling one round of events can post the next (a dirty region posts a repaint),
+    // so a few rounds are delivered.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,97 @@
+#include "dialogform.h"
+
+#include "modaldriver.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace DialogForm {
+
+void press(const QWidget &form, const char *buttonName)
+{
+    QTest::mouseClick(child<QPushButton>(form, buttonName), Qt::LeftButton);
+}
+
+void press(const QWidget &form, QDialogButtonBox::StandardButton which)
+{
+    QTest::mouseClick(child<QDialogButtonBox>(form, "buttonBox")->button(which), Qt::LeftButton);
+}
+
+void endWithoutOk(QDialog &dialog, Ending ending)
+{
+    switch (ending) {
+    case Ending::CancelButton:
+        press(dialog, QDialogButtonBox::Cancel);
+        break;
+    case Ending::EscapeKey:
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        break;
+    case Ending::WindowClosed:
+        dialog.close();
+        break;
+    }
+}
+
+void compareGrid(const QWidget &form, const QList<Cell> &cells)
+{
+    QStringList expectedOrder;
+    for (const Cell &cell : cells)
+        expectedOrder << QString::fromLatin1(cell.name);
+    QStringList createdOrder;
+    for (const QWidget *widget : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        createdOrder << widget->objectName();
+    QCOMPARE(createdOrder, expectedOrder);
+
+    auto *grid = child<QGridLayout>(form, "gridLayout");
+    QVERIFY(grid);
+    for (const Cell &cell : cells) {
+        const int index = grid->indexOf(child<QWidget>(form, cell.name));
+        QVERIFY2(index >= 0, cell.name);
+        int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
+                 QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+    }
+}
+
+void comparePictureControls(const QWidget &form, int sliderMaximum)
+{
+    for (const char *name : {"heightSlider", "widthSlider"}) {
+        const auto *slider = child<QSlider>(form, name);
+        QVERIFY2(slider, name);
+        QCOMPARE(slider->minimum(), 1);
+        QCOMPARE(slider->maximum(), sliderMaximum);
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+    }
+    QVERIFY(!child<QLineEdit>(form, "pathEdit")->isEnabled());
+    QCOMPARE(child<QPushButton>(form, "pushButton")->text(), QStringLiteral("Browse..."));
+}
+
+void setSizes(const QWidget &form, int height, int width)
+{
+    child<QSlider>(form, "heightSlider")->setValue(height);
+    child<QSlider>(form, "widthSlider")->setValue(width);
+}
+
+void browse(ModalDriver &driver, const QWidget &form, const QString &path)
+{
+    driver.answerFileDialog(path, QStringLiteral("Load"),
+                            {QStringLiteral("Images (*.png *.jpg *.jpeg)")});
+    press(form, "pushButton");
+}
+
+QStringList pictureFields(const QWidget &form)
+{
+    return {child<QLineEdit>(form, "pathEdit")->text(),
+            QString::number(child<QSlider>(form, "heightSlider")->value()),
+            child<QLabel>(form, "heightDisplay")->text(),
+            QString::number(child<QSlider>(form, "widthSlider")->value()),
+            child<QLabel>(form, "widthDisplay")->text()};
+}
+
+} // namespace DialogForm
