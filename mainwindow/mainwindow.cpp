@@ -156,8 +156,10 @@ void MainWindow::applyPlan(const PlanDocument &plan)
 
     model.clear();
     Catalogue::setHeader(model);
-    for (int row = 0; row < plan.catalogue.size(); ++row)
-        Catalogue::setRow(model, row, plan.catalogue.at(row));
+    // Whole rows appended: setItem() on a model that a view shows makes the view
+    // redo its layout of every row for every cell, which is quadratic in the rows.
+    for (const CatalogueEntry &entry : plan.catalogue)
+        Catalogue::appendRow(model, entry);
     Catalogue::applyViewSettings(form->tableView);
 
     on_actionReset_triggered();

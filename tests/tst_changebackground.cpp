@@ -65,6 +65,7 @@ void TestChangeBackground::formStartsAsBuilt()
     QCOMPARE(dialog.size(), QSize(477, 364));
     comparePictureControls(dialog, 1000);
     QCOMPARE(pictureFields(dialog), (QStringList{"", "500", "500 cm", "500", "500 cm"}));
+
     // In creation order, which is also the tab order: the buttons come first.
     compareGrid(dialog, {
         {"label_3", 1, 0, 1, 1},       {"buttonBox", 3, 2, 1, 2},

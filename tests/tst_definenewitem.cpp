@@ -2,8 +2,8 @@
 #include "support/dialogform.h"
 #include "support/modaldriver.h"
 
-#include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +86,7 @@ void TestDefineNewItem::formStartsAsBuilt()
     QCOMPARE(dialog.size(), QSize(477, 364));
     comparePictureControls(dialog, 300);
     QCOMPARE(fields(dialog), (QStringList{"", "", "100", "100 cm", "100", "100 cm"}));
+
     // In creation order, which is also the tab order: the height slider comes last.
     compareGrid(dialog, {
         {"label", 0, 0, 1, 1},         {"nameEdit", 0, 1, 1, 2},

@@ -15,6 +15,7 @@ window=$(wait_for_window MainWindow)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1361 ] && [ "$HEIGHT" = 466 ] || fail "window is ${WIDTH}x$HEIGHT, not 1361x466"
 [ "$(xdotool getwindowname "$window")" = MainWindow ] || fail "wrong title"
+xprop -id "$window" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) =" || fail "the window has no icon"
 sleep 0.5
 mkdir -p "$shots"
 screenshot "$shots/planner-started.png" || true
