@@ -1,5 +1,7 @@
 #include "dialogs/changebackgroundform.h"
 
+#include "dialogs/dialogwidgets.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -17,39 +19,6 @@ constexpr int displayWidth = 80;
 constexpr int smallestSize = 1;
 constexpr int largestSize = 1000;
 constexpr int startSize = 500;
-
-QLabel *createLabel(QDialog *dialog, const char *objectName, int maximumWidth)
-{
-    auto *label = new QLabel(dialog);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setMaximumSize(QSize(maximumWidth, QWIDGETSIZE_MAX));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QSlider *createSizeSlider(QDialog *dialog, const char *objectName)
-{
-    auto *slider = new QSlider(dialog);
-    slider->setObjectName(QString::fromLatin1(objectName));
-    slider->setMinimum(smallestSize);
-    slider->setMaximum(largestSize);
-    slider->setValue(startSize);
-    return slider;
-}
-
-QPushButton *createBrowseButton(QDialog *dialog)
-{
-    auto *button = new QPushButton(dialog);
-    button->setObjectName("pushButton");
-    // Ignored lets the grid size the button to its cell instead of to its text.
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    policy.setHorizontalStretch(0);
-    policy.setVerticalStretch(0);
-    policy.setHeightForWidth(button->sizePolicy().hasHeightForWidth());
-    button->setSizePolicy(policy);
-    button->setMaximumSize(QSize(displayWidth, QWIDGETSIZE_MAX));
-    return button;
-}
 
 } // namespace
 
@@ -74,18 +43,17 @@ void ChangeBackgroundForm::setupForm(QDialog *dialog)
 
 void ChangeBackgroundForm::createFirstHalf(QDialog *dialog)
 {
-    label_3 = createLabel(dialog, "label_3", captionWidth);
+    label_3 = DialogWidgets::createLabel(dialog, "label_3", captionWidth);
     gridLayout->addWidget(label_3, 1, 0, 1, 1);
     buttonBox = new QDialogButtonBox(dialog);
     buttonBox->setObjectName("buttonBox");
     buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
     gridLayout->addWidget(buttonBox, 3, 2, 1, 2);
-    heightSlider = createSizeSlider(dialog, "heightSlider");
-    heightSlider->setOrientation(Qt::Horizontal);
+    heightSlider = DialogWidgets::createSizeSlider(dialog, "heightSlider", smallestSize, largestSize, startSize);
     gridLayout->addWidget(heightSlider, 0, 1, 1, 2);
-    label_5 = createLabel(dialog, "label_5", captionWidth);
+    label_5 = DialogWidgets::createLabel(dialog, "label_5", captionWidth);
     gridLayout->addWidget(label_5, 0, 0, 1, 1);
-    widthDisplay = createLabel(dialog, "widthDisplay", displayWidth);
+    widthDisplay = DialogWidgets::createLabel(dialog, "widthDisplay", displayWidth);
     gridLayout->addWidget(widthDisplay, 1, 3, 1, 1);
     horizontalSpacer = new QSpacerItem(207, 30, QSizePolicy::Expanding, QSizePolicy::Minimum);
     gridLayout->addItem(horizontalSpacer, 3, 0, 1, 2);
@@ -93,20 +61,19 @@ void ChangeBackgroundForm::createFirstHalf(QDialog *dialog)
 
 void ChangeBackgroundForm::createSecondHalf(QDialog *dialog)
 {
-    widthSlider = createSizeSlider(dialog, "widthSlider");
+    widthSlider = DialogWidgets::createSizeSlider(dialog, "widthSlider", smallestSize, largestSize, startSize);
     widthSlider->setSliderPosition(startSize);
-    widthSlider->setOrientation(Qt::Horizontal);
     gridLayout->addWidget(widthSlider, 1, 1, 1, 2);
-    pushButton = createBrowseButton(dialog);
+    pushButton = DialogWidgets::createBrowseButton(dialog, displayWidth);
     gridLayout->addWidget(pushButton, 2, 3, 1, 1);
-    heightDisplay = createLabel(dialog, "heightDisplay", displayWidth);
+    heightDisplay = DialogWidgets::createLabel(dialog, "heightDisplay", displayWidth);
     gridLayout->addWidget(heightDisplay, 0, 3, 1, 1);
     pathEdit = new QLineEdit(dialog);
     pathEdit->setObjectName("pathEdit");
     // The path comes from the file dialog alone, which spares the user typing it.
     pathEdit->setEnabled(false);
     gridLayout->addWidget(pathEdit, 2, 1, 1, 2);
-    label_4 = createLabel(dialog, "label_4", captionWidth);
+    label_4 = DialogWidgets::createLabel(dialog, "label_4", captionWidth);
     gridLayout->addWidget(label_4, 2, 0, 1, 1);
 }
 

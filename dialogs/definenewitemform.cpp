@@ -1,5 +1,7 @@
 #include "dialogs/definenewitemform.h"
 
+#include "dialogs/dialogwidgets.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,40 +20,6 @@ constexpr int smallestSize = 1;
 constexpr int largestSize = 300;
 constexpr int startSize = 100;
 
-QLabel *createLabel(QDialog *dialog, const char *objectName, int maximumWidth)
-{
-    auto *label = new QLabel(dialog);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setMaximumSize(QSize(maximumWidth, QWIDGETSIZE_MAX));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QSlider *createSizeSlider(QDialog *dialog, const char *objectName)
-{
-    auto *slider = new QSlider(dialog);
-    slider->setObjectName(QString::fromLatin1(objectName));
-    slider->setMinimum(smallestSize);
-    slider->setMaximum(largestSize);
-    slider->setValue(startSize);
-    slider->setOrientation(Qt::Horizontal);
-    return slider;
-}
-
-QPushButton *createBrowseButton(QDialog *dialog)
-{
-    auto *button = new QPushButton(dialog);
-    button->setObjectName("pushButton");
-    // Ignored lets the grid size the button to its cell instead of to its text.
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    policy.setHorizontalStretch(0);
-    policy.setVerticalStretch(0);
-    policy.setHeightForWidth(button->sizePolicy().hasHeightForWidth());
-    button->setSizePolicy(policy);
-    button->setMaximumSize(QSize(displayWidth, QWIDGETSIZE_MAX));
-    return button;
-}
-
 } // namespace
 
 void DefineNewItemForm::setupForm(QDialog *dialog)
@@ -68,7 +36,7 @@ void DefineNewItemForm::setupForm(QDialog *dialog)
 
     // Created after the button box although it sits in row 1, so it comes last in
     // the tab order; users of the dialog are used to that order.
-    heightSlider = createSizeSlider(dialog, "heightSlider");
+    heightSlider = DialogWidgets::createSizeSlider(dialog, "heightSlider", smallestSize, largestSize, startSize);
     gridLayout->addWidget(heightSlider, 1, 1, 1, 2);
 
     // Slots are connected last, so the sliders' own setup above never reaches the
@@ -79,7 +47,7 @@ void DefineNewItemForm::setupForm(QDialog *dialog)
 
 void DefineNewItemForm::createNameRow(QDialog *dialog)
 {
-    label = createLabel(dialog, "label", captionWidth);
+    label = DialogWidgets::createLabel(dialog, "label", captionWidth);
     gridLayout->addWidget(label, 0, 0, 1, 1);
     nameEdit = new QLineEdit(dialog);
     nameEdit->setObjectName("nameEdit");
@@ -90,28 +58,28 @@ void DefineNewItemForm::createNameRow(QDialog *dialog)
 
 void DefineNewItemForm::createSizeRows(QDialog *dialog)
 {
-    label_5 = createLabel(dialog, "label_5", captionWidth);
+    label_5 = DialogWidgets::createLabel(dialog, "label_5", captionWidth);
     gridLayout->addWidget(label_5, 1, 0, 1, 1);
-    heightDisplay = createLabel(dialog, "heightDisplay", displayWidth);
+    heightDisplay = DialogWidgets::createLabel(dialog, "heightDisplay", displayWidth);
     gridLayout->addWidget(heightDisplay, 1, 3, 1, 1);
-    label_3 = createLabel(dialog, "label_3", captionWidth);
+    label_3 = DialogWidgets::createLabel(dialog, "label_3", captionWidth);
     gridLayout->addWidget(label_3, 2, 0, 1, 1);
-    widthSlider = createSizeSlider(dialog, "widthSlider");
+    widthSlider = DialogWidgets::createSizeSlider(dialog, "widthSlider", smallestSize, largestSize, startSize);
     gridLayout->addWidget(widthSlider, 2, 1, 1, 2);
-    widthDisplay = createLabel(dialog, "widthDisplay", displayWidth);
+    widthDisplay = DialogWidgets::createLabel(dialog, "widthDisplay", displayWidth);
     gridLayout->addWidget(widthDisplay, 2, 3, 1, 1);
 }
 
 void DefineNewItemForm::createPictureRow(QDialog *dialog)
 {
-    label_4 = createLabel(dialog, "label_4", captionWidth);
+    label_4 = DialogWidgets::createLabel(dialog, "label_4", captionWidth);
     gridLayout->addWidget(label_4, 3, 0, 1, 1);
     pathEdit = new QLineEdit(dialog);
     pathEdit->setObjectName("pathEdit");
     // The path comes from the file dialog alone, which spares the user typing it.
     pathEdit->setEnabled(false);
     gridLayout->addWidget(pathEdit, 3, 1, 1, 2);
-    pushButton = createBrowseButton(dialog);
+    pushButton = DialogWidgets::createBrowseButton(dialog, displayWidth);
     gridLayout->addWidget(pushButton, 3, 3, 1, 1);
 }
 

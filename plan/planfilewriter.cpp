@@ -10,11 +10,6 @@ namespace {
 
 const QString separatorLine = QStringLiteral("--- \n");
 
-bool holdsLineBreak(const QString &text)
-{
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
 void writeLine(QTextStream &out, const QString &text)
 {
     out << text << '\n';
@@ -52,6 +47,11 @@ void writePiece(QTextStream &out, const PlacedPiece &piece)
 
 } // namespace
 
+bool PlanFileWriter::isStorable(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
 QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
 {
     QStringList texts{plan.roomPicture};
@@ -59,7 +59,7 @@ QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
         texts << entry.name << entry.width << entry.height << entry.picturePath;
     for (const PlacedPiece &piece : plan.pieces)
         texts << piece.name << piece.picturePath;
-    const auto found = std::find_if(texts.cbegin(), texts.cend(), holdsLineBreak);
+    const auto found = std::find_if_not(texts.cbegin(), texts.cend(), isStorable);
     return found == texts.cend() ? QString() : *found;
 }
 

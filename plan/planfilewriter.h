@@ -8,6 +8,10 @@ class QIODevice;
 class PlanFileWriter
 {
 public:
+    // Whether a text can be stored: the format has one value per line and no
+    // escaping, so a text holding a line break cannot.
+    static bool isStorable(const QString &text);
+
     // The first name or picture path that cannot be stored because it holds a line
     // break (the format has one value per line and no escaping); null when all can.
     static QString firstUnstorableText(const PlanDocument &plan);
