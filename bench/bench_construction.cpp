@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -127,6 +128,7 @@ private:
 
 void BenchConstruction::initTestCase()
 {
+    BenchWindow::ignorePlatformNotices();
     // The first window of a process pays for styles, fonts and the pictures; shown
     // apart, since the ratios compare windows built once that is paid.
     QElapsedTimer timer;

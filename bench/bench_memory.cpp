@@ -1,4 +1,112 @@
+#include "benchplan.h"
+#include "benchwindow.h"
+#include "pairedtiming.h"
+#include "ratioline.h"
+
+#include "mainwindow/catalogue.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
-class B : public QObject { Q_OBJECT };
-QTEST_MAIN(B)
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int pieceCount = 10000;
+constexpr int runs = 5;
+const char *const measureArgument = "--measure-peak";
+
+long peakResidentKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // kilobytes on Linux
+}
+
+// What the child process does: the program's window shown and painted, holding the
+// plan file if one is named, then its peak resident memory on stdout.
+int measureInThisProcess(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    BenchWindow planner;
+    if (argc > 2 && !planner.load(QString::fromLocal8Bit(argv[2])))
+        return 1;
+    BenchWindow::settle();
+    std::printf("PEAK_RSS_KB %ld\n", peakResidentKb());
+    return 0;
+}
+
+// Runs this executable again as a child measuring itself; -1 when that fails.
+long peakOfChild(const QString &planFile)
+{
+    QStringList arguments{QString::fromLatin1(measureArgument)};
+    if (!planFile.isEmpty())
+        arguments.append(planFile);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("PEAK_RSS_KB "))
+            return line.mid(12).trimmed().toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// Peak resident memory of the program holding a plan of 10,000 pieces, loaded through
+// the window and painted, against the floor: the program with its empty plan. Each is
+// a separate process, since a process never gives its peak back.
+class BenchMemory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void peakMemory();
+};
+
+void BenchMemory::peakMemory()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    PlanDocument plan = BenchPlan::make(0, pieceCount);
+    plan.catalogue = Catalogue::builtInEntries();
+    const QString planFile = directory.filePath(QStringLiteral("plan.sav"));
+    QVERIFY(BenchPlan::write(plan, planFile));
+
+    QList<double> withPlan;
+    QList<double> empty;
+    for (int run = 0; run < runs; ++run) {
+        const long planKb = peakOfChild(planFile);
+        const long emptyKb = peakOfChild(QString());
+        QVERIFY2(planKb > 0 && emptyKb > 0, "A measuring child process failed.");
+        withPlan.append(planKb / 1024.0);
+        empty.append(emptyKb / 1024.0);
+    }
+    const double planMb = PairedTiming::median(withPlan);
+    const double emptyMb = PairedTiming::median(empty);
+    std::printf("Peak resident memory, median of %d processes each: %.1f MB with the plan, "
+                "%.1f MB empty; %.0f bytes a piece\n",
+                runs, planMb, emptyMb, (planMb - emptyMb) * 1024 * 1024 / pieceCount);
+    printRatioLine(QStringLiteral("peak memory with 10000 pieces"), planMb, emptyMb, "MB");
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], measureArgument) == 0)
+        return measureInThisProcess(argc, argv);
+    QApplication app(argc, argv);
+    BenchMemory bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
 #include "bench_memory.moc"

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -52,6 +53,7 @@ class BenchRender : public QObject
 private slots:
     void initTestCase();
     void picturesAreDecodedOnce();
+    void photoSizedPictureIsDecodedOnce();
     void floorDrawsWhatTheViewDraws();
     void render_data();
     void render();
@@ -126,6 +128,18 @@ void BenchRender::picturesAreDecodedOnce()
     QCOMPARE(pictureCacheKeys(), before);
 }
 
+void BenchRender::photoSizedPictureIsDecodedOnce()
+{
+    // A picture of the user's own may be a camera photo, far larger than Qt's default
+    // pixmap cache; it must stay cached all the same.
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString path = directory.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(photo.save(path));
+    const qint64 first = PictureCache::pixmap(path).cacheKey();
+    QCOMPARE(PictureCache::pixmap(path).cacheKey(), first);
+}
+
 void BenchRender::floorDrawsWhatTheViewDraws()
 {
     QImage viaView = blankImage();
@@ -157,7 +171,10 @@ void BenchRender::renderDirectly(QImage &image) const
         transform.translate(piece.position.x(), piece.position.y());
         transform.rotate(piece.rotation);
         painter.setTransform(transform * toViewport);
-        const QRectF rect(-(piece.width / 2), -(piece.height / 2), piece.width, piece.height);
+        // Halved in whole centimetres, as a piece's own rectangle is.
+        const int halfWidth = piece.width / 2;
+        const int halfHeight = piece.height / 2;
+        const QRectF rect(-halfWidth, -halfHeight, piece.width, piece.height);
         painter.drawPixmap(rect, pictures.value(piece.picturePath), QRectF());
     }
 }

@@ -5,8 +5,23 @@
 #include <QTableView>
 #include <QTest>
 
+namespace {
+
+QtMessageHandler forwardedHandler = nullptr;
+
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (forwardedHandler)
+        forwardedHandler(type, context, text);
+}
+
+} // namespace
+
 BenchWindow::BenchWindow()
 {
+    ignorePlatformNotices();
     mainWindow.show();
     if (!QTest::qWaitForWindowExposed(&mainWindow))
         qWarning("The main window was never exposed; figures will lack painting.");
@@ -46,4 +61,13 @@ void BenchWindow::settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+void BenchWindow::ignorePlatformNotices()
+{
+    static const bool installed = [] {
+        forwardedHandler = qInstallMessageHandler(dropPlatformNotices);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }

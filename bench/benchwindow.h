@@ -26,6 +26,10 @@ public:
     // index and dirty-region updates, and the repaint they cause.
     static void settle();
 
+    // Drops the offscreen platform's notice that it cannot pass size hints on, which
+    // every shown window would otherwise repeat among the figures.
+    static void ignorePlatformNotices();
+
 private:
     MainWindow mainWindow;
 };

@@ -156,8 +156,7 @@ void MainWindow::applyPlan(const PlanDocument &plan)
 
     model.clear();
     Catalogue::setHeader(model);
-    // Whole rows appended: setItem() on a model that a view shows makes the view
-    // redo its layout of every row for every cell, which is quadratic in the rows.
+    // Whole rows: setItem() on a shown model makes its view relayout every row per cell.
     for (const CatalogueEntry &entry : plan.catalogue)
         Catalogue::appendRow(model, entry);
     Catalogue::applyViewSettings(form->tableView);

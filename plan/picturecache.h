@@ -4,7 +4,8 @@
 #include <QString>
 
 // Pictures are named by path wherever they are drawn. This looks a path up in
-// Qt's pixmap cache first, so a picture is decoded once rather than at every paint.
+// Qt's pixmap cache first, so a picture is decoded once rather than at every paint;
+// the cache is made large enough for photo-sized pictures of the user's.
 class PictureCache
 {
 public:
