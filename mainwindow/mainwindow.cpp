@@ -181,33 +181,28 @@ void MainWindow::on_actionSave_triggered()
     savePlanFile(fileName);
 }
 
-void MainWindow::savePlanFile(const QString &fileName)
+void MainWindow::savePlanFile(const QString &typedName)
 {
-    savePlan(currentPlan(), fileName.endsWith(planFileSuffix) ? fileName
-                                                                : fileName + planFileSuffix);
-}
-
-bool MainWindow::savePlan(const PlanDocument &plan, const QString &fileName)
-{
+    const QString fileName =
+            typedName.endsWith(planFileSuffix) ? typedName : typedName + planFileSuffix;
+    const PlanDocument plan = currentPlan();
     if (const QString text = PlanFileWriter::firstUnstorableText(plan); !text.isNull()) {
         showError(this, QStringLiteral("Error, the plan was not saved: \"%1\" holds a line "
                                        "break, which a plan file cannot store.").arg(text));
-        return false;
+        return;
     }
     // Written to a temporary file that replaces the old one only once complete, so a
     // failure at any point leaves an earlier file of that name untouched.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         showError(this, QStringLiteral("Error, could not open file for writing."));
-        return false;
+        return;
     }
     PlanFileWriter writer;
     if (!writer.write(plan, &file) || !file.commit()) {
         showError(this, QStringLiteral("Error, could not write the file. "
                                        "Any earlier file of that name is unchanged."));
-        return false;
     }
-    return true;
 }
 
 void MainWindow::on_actionLoad_triggered()

@@ -37,7 +37,7 @@ private slots:
     void on_actionHelp_triggered();
     // Save and Load past their file dialogs. Slots, though private, so that the
     // benchmarks can invoke them by name without widening the public interface.
-    void savePlanFile(const QString &fileName);
+    void savePlanFile(const QString &typedName); // ".sav" is added unless present
     void loadPlanFile(const QString &fileName);
 
 private:
@@ -45,7 +45,6 @@ private:
     QList<FurnitureItem *> pieces() const;
     PlanDocument currentPlan() const;
     void applyPlan(const PlanDocument &plan);
-    bool savePlan(const PlanDocument &plan, const QString &fileName);
 
     MainWindowForm *form;
     // The dialogs live as long as the window and are never reset, so each opens
