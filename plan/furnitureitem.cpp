@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -16,11 +17,20 @@ constexpr int layerCount = 3;
 
 QString toolTipFor(const QString &name)
 {
+    // Pieces of one name share one tooltip text (QString is implicitly shared), so a
+    // plan of thousands of pieces keeps a handful of tooltips rather than thousands.
+    static QHash<QString, QString> toolTips;
+    auto found = toolTips.constFind(name);
+    if (found != toolTips.cend())
+        return *found;
     // The tooltip is rich text; the name is escaped so that it shows exactly as typed.
-    return name.toHtmlEscaped()
+    const QString toolTip =
+            name.toHtmlEscaped()
             + QStringLiteral(":<br> - Click and drag to move it.<br> - Right-click to delete it."
                              "<br> - Use the middle mouse button to change which piece is on top."
                              "<br> - Use the mouse wheel to rotate it.");
+    toolTips.insert(name, toolTip);
+    return toolTip;
 }
 
 } // namespace
