@@ -261,19 +261,13 @@ void TestMainWindow::planStartsWithTheStretchedRoom()
     QCOMPARE(room->acceptedMouseButtons(), Qt::NoButton);
     QCOMPARE(room->sceneBoundingRect(), QRectF(0, 0, 1000, 400));
 
-    // Drawn as the picture scaled to the room without smoothing would be.
+    // Drawn exactly as the picture scaled to the room without smoothing would be.
     const QImage expected = QPixmap(defaultRoom)
                                     .scaled(1000, 400, Qt::IgnoreAspectRatio,
                                             Qt::FastTransformation)
                                     .toImage()
                                     .convertToFormat(QImage::Format_RGB32);
-    const QImage shown = planner.renderRoom(QRectF(0, 0, 1000, 400));
-    int differing = 0;
-    for (int y = 0; y < 400; ++y) {
-        for (int x = 0; x < 1000; ++x)
-            differing += shown.pixel(x, y) != expected.pixel(x, y);
-    }
-    QVERIFY2(differing < 1000 * 400 / 100, qPrintable(QString::number(differing)));
+    QCOMPARE(planner.renderRoom(QRectF(0, 0, 1000, 400)), expected);
 }
 
 void TestMainWindow::resetClearsPiecesAndKeepsRoom()
