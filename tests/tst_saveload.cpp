@@ -263,11 +263,23 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
     for (const PieceState &piece : pieces)
         QVERIFY2(pieceStates(planner).contains(piece), qPrintable(describe(piece)));
 
-    // Saved again, the file comes out the same.
+    // Saved again, the file holds the same lines; only pieces that share a layer
+    // trade places, since the reader adds the topmost one first.
     const QString again = folder.filePath("again.sav");
     saveAs(planner, again);
-    QCOMPARE(planner.pieces().size(), 4);
-    QCOMPARE(contents(again).split('\n').mid(0, 80), contents(name).split('\n').mid(0, 80));
+    const QList<QByteArray> before = contents(name).split('\n');
+    const QList<QByteArray> after = contents(again).split('\n');
+    const qsizetype header = 4 + 4 * rows.size() + 2;
+    QCOMPARE(after.mid(0, header), before.mid(0, header));
+    const auto records = [header](const QList<QByteArray> &lines) {
+        QList<QList<QByteArray>> pieces;
+        for (qsizetype at = header; at + 8 <= lines.size(); at += 8)
+            pieces.append(lines.mid(at, 8));
+        std::sort(pieces.begin(), pieces.end());
+        return pieces;
+    };
+    QCOMPARE(records(after).size(), 4);
+    QCOMPARE(records(after), records(before));
 }
 
 void TestSaveLoad::loadedPiecesKeepReactingFromTheirState()
