@@ -16,16 +16,12 @@
 
 namespace {
 
-// The size the menu icons are drawn at. Naming it lets QIcon defer decoding the file
-// until the menu first shows the icon, instead of decoding it while the window is built.
-const QSize iconSize(64, 64);
-
 QAction *createAction(QMainWindow *mainWindow, const char *objectName, const QString &iconPath)
 {
     auto *action = new QAction(mainWindow);
     action->setObjectName(QString::fromLatin1(objectName));
     QIcon icon;
-    icon.addFile(iconPath, iconSize, QIcon::Normal, QIcon::Off);
+    icon.addFile(iconPath, QSize(), QIcon::Normal, QIcon::Off);
     action->setIcon(icon);
     return action;
 }
