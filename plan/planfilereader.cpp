@@ -1,6 +1,7 @@
 #include "planfilereader.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,6 +27,19 @@ public:
 
     bool atEnd() const { return in.atEnd(); }
     QString text() { return in.readLine(); }
+
+    // A text that many records repeat, such as a piece's name or picture path: equal
+    // texts come back as one shared string, so a plan of thousands of pieces of a few
+    // kinds holds a few copies of each text rather than thousands.
+    QString sharedText()
+    {
+        const QString line = text();
+        const auto known = seen.constFind(line);
+        if (known != seen.cend())
+            return *known;
+        seen.insert(line);
+        return line;
+    }
     int whole() { return text().toInt(); }
 
     double real()
@@ -36,6 +50,7 @@ public:
 
 private:
     QTextStream in;
+    QSet<QString> seen;
 };
 
 CatalogueEntry readCatalogueEntry(LineReader &in)
@@ -51,10 +66,10 @@ CatalogueEntry readCatalogueEntry(LineReader &in)
 PlacedPiece readPiece(LineReader &in)
 {
     PlacedPiece piece;
-    piece.name = in.text();
+    piece.name = in.sharedText();
     piece.width = in.whole();
     piece.height = in.whole();
-    piece.picturePath = in.text();
+    piece.picturePath = in.sharedText();
     const double x = in.real();
     const double y = in.real();
     piece.position = QPointF(x, y);
