@@ -6,7 +6,6 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -205,7 +204,6 @@ void TestFurnitureItem::middleDoubleClickCountsTwice()
 void TestFurnitureItem::rightPressDeletesOnlyTheTopmostPiece()
 {
     Plan plan;
-    QPointer<QGraphicsScene> guard(&plan.scene);
     FurnitureItem *lower = plan.add(100, 100, {200, 200}, "lower");
     plan.add(100, 100, {220, 220}, "upper");
 
