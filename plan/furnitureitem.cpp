@@ -24,7 +24,7 @@ QString toolTipFor(const QString &name)
     if (found != toolTips.cend())
         return *found;
     // The tooltip is rich text; the name is escaped so that it shows exactly as typed.
-    const QString toolTip =
+    QString toolTip =
             name.toHtmlEscaped()
             + QStringLiteral(":<br> - Click and drag to move it.<br> - Right-click to delete it."
                              "<br> - Use the middle mouse button to change which piece is on top."

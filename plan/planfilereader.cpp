@@ -33,7 +33,7 @@ public:
     // kinds holds a few copies of each text rather than thousands.
     QString sharedText()
     {
-        const QString line = text();
+        QString line = text();
         const auto known = seen.constFind(line);
         if (known != seen.cend())
             return *known;
