@@ -88,14 +88,8 @@ void BenchSaveLoad::floorLoad()
     floorScene.clear();
     floorScene.addItem(new RoomBackgroundItem(plan.roomPicture, plan.roomWidth, plan.roomHeight));
     floorScene.setSceneRect(0, 0, plan.roomWidth, plan.roomHeight);
-    for (const PlacedPiece &placed : plan.pieces) {
-        auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
-                                        placed.picturePath, placed.name);
-        piece->setRotation(placed.rotation);
-        piece->setPos(placed.position);
-        piece->setLayer(placed.layer);
-        floorScene.addItem(piece);
-    }
+    for (const PlacedPiece &placed : plan.pieces)
+        floorScene.addItem(FurnitureItem::fromPlaced(placed));
 }
 
 void BenchSaveLoad::floorSave()
@@ -110,10 +104,8 @@ void BenchSaveLoad::floorSave()
     }
     const QList<QGraphicsItem *> items = floorScene.items();
     for (QGraphicsItem *item : items) {
-        if (const auto *piece = dynamic_cast<FurnitureItem *>(item)) {
-            plan.pieces.append({piece->name, piece->width, piece->height, piece->picturePath,
-                                piece->pos(), int(piece->zValue()), piece->rotationAngle});
-        }
+        if (const auto *piece = dynamic_cast<FurnitureItem *>(item))
+            plan.pieces.append(piece->placed());
     }
     // Written as the window writes, to a temporary file that replaces the old one.
     QSaveFile file(path("floor.sav"));

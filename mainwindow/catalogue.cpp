@@ -52,8 +52,8 @@ void Catalogue::setHeader(QStandardItemModel &model)
 void Catalogue::fillBuiltIn(QStandardItemModel &model)
 {
     const QList<CatalogueEntry> entries = builtInEntries();
-    for (int row = 0; row < entries.size(); ++row)
-        setRow(model, row, entries.at(row));
+    for (const CatalogueEntry &entry : entries)
+        appendRow(model, entry);
 }
 
 void Catalogue::applyViewSettings(QTableView *view)
@@ -62,13 +62,6 @@ void Catalogue::applyViewSettings(QTableView *view)
     view->setColumnWidth(NameColumn, 120);
     view->setColumnWidth(WidthColumn, 90);
     view->setColumnWidth(HeightColumn, 90);
-}
-
-void Catalogue::setRow(QStandardItemModel &model, int row, const CatalogueEntry &entry)
-{
-    const QList<QStandardItem *> items = itemsFor(entry);
-    for (int column = 0; column < ColumnCount; ++column)
-        model.setItem(row, column, items.at(column));
 }
 
 void Catalogue::appendRow(QStandardItemModel &model, const CatalogueEntry &entry)

@@ -10,7 +10,7 @@ class QTableView;
 class Catalogue
 {
 public:
-    enum Column { NameColumn, WidthColumn, HeightColumn, PictureColumn, ColumnCount };
+    enum Column { NameColumn, WidthColumn, HeightColumn, PictureColumn };
 
     // Header items "Name", "Width [cm]" and "Height [cm]"; the picture column has none.
     static void setHeader(QStandardItemModel &model);
@@ -20,7 +20,6 @@ public:
     // QStandardItemModel::clear(), which drops them.
     static void applyViewSettings(QTableView *view);
 
-    static void setRow(QStandardItemModel &model, int row, const CatalogueEntry &entry);
     static void appendRow(QStandardItemModel &model, const CatalogueEntry &entry);
     // The four texts of a row; every row has all four cells.
     static CatalogueEntry entry(const QStandardItemModel &model, int row);

@@ -141,10 +141,8 @@ PlanDocument MainWindow::currentPlan() const
     plan.roomPicture = bgPicture;
     for (int row = 0; row < model.rowCount(); ++row)
         plan.catalogue.append(Catalogue::entry(model, row));
-    for (const FurnitureItem *piece : pieces()) {
-        plan.pieces.append({piece->name, piece->width, piece->height, piece->picturePath,
-                            piece->pos(), int(piece->zValue()), piece->rotationAngle});
-    }
+    for (const FurnitureItem *piece : pieces())
+        plan.pieces.append(piece->placed());
     return plan;
 }
 
@@ -162,14 +160,8 @@ void MainWindow::applyPlan(const PlanDocument &plan)
     Catalogue::applyViewSettings(form->tableView);
 
     on_actionReset_triggered();
-    for (const PlacedPiece &placed : plan.pieces) {
-        auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
-                                        placed.picturePath, placed.name);
-        piece->setRotation(placed.rotation);
-        piece->setPos(placed.position);
-        piece->setLayer(placed.layer);
-        scene.addItem(piece);
-    }
+    for (const PlacedPiece &placed : plan.pieces)
+        scene.addItem(FurnitureItem::fromPlaced(placed));
 }
 
 void MainWindow::on_actionSave_triggered()

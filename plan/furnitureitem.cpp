@@ -47,6 +47,21 @@ FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
     setCursor(Qt::OpenHandCursor);
 }
 
+FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed)
+{
+    auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
+                                    placed.picturePath, placed.name);
+    piece->setRotation(placed.rotation);
+    piece->setPos(placed.position);
+    piece->setLayer(placed.layer);
+    return piece;
+}
+
+PlacedPiece FurnitureItem::placed() const
+{
+    return {name, width, height, picturePath, pos(), int(zValue()), rotationAngle};
+}
+
 QRectF FurnitureItem::boundingRect() const
 {
     const int halfWidth = width / 2;

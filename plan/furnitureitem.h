@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plan/plandocument.h"
+
 #include <QGraphicsItem>
 #include <QString>
 
@@ -12,6 +14,12 @@ class FurnitureItem : public QGraphicsItem
 public:
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
                   const QString &name);
+
+    // A new piece turned, placed and layered as a plan file records it; the caller
+    // adds it to a scene, which then owns it.
+    static FurnitureItem *fromPlaced(const PlacedPiece &placed);
+    // The piece as a plan file records it: position and layer from the item itself.
+    PlacedPiece placed() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
