@@ -52,8 +52,8 @@ void Catalogue::setHeader(QStandardItemModel &model)
 void Catalogue::fillBuiltIn(QStandardItemModel &model)
 {
     const QList<CatalogueEntry> entries = builtInEntries();
-    for (const CatalogueEntry &entry : entries)
-        appendRow(model, entry);
+    for (const CatalogueEntry &builtIn : entries)
+        appendRow(model, builtIn);
 }
 
 void Catalogue::applyViewSettings(QTableView *view)
