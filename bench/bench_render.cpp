@@ -111,8 +111,11 @@ QImage BenchRender::blankImage() const
 QHash<QString, qint64> BenchRender::pictureCacheKeys() const
 {
     QHash<QString, qint64> keys;
-    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-        keys.insert(it.key(), PictureCache::pixmap(it.key()).cacheKey());
+    for (const CatalogueEntry &entry : Catalogue::builtInEntries()) {
+        const QSize kept = PictureCache::keptSize(
+                QSizeF(entry.width.toInt(), entry.height.toInt()), 1);
+        keys.insert(entry.picturePath, PictureCache::pixmap(entry.picturePath, kept).cacheKey());
+    }
     return keys;
 }
 
@@ -130,14 +133,15 @@ void BenchRender::picturesAreDecodedOnce()
 
 void BenchRender::photoSizedPictureIsDecodedOnce()
 {
-    // A picture of the user's own may be a camera photo, far larger than Qt's default
-    // pixmap cache; it must stay cached all the same.
+    // A picture of the user's own may be a camera photo; what is kept of it for the
+    // largest piece the catalogue allows must stay cached.
     QImage photo(3000, 2000, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     const QString path = directory.filePath(QStringLiteral("photo.jpg"));
     QVERIFY(photo.save(path));
-    const qint64 first = PictureCache::pixmap(path).cacheKey();
-    QCOMPARE(PictureCache::pixmap(path).cacheKey(), first);
+    const QSize kept = PictureCache::keptSize(QSizeF(300, 300), 1);
+    const qint64 first = PictureCache::pixmap(path, kept).cacheKey();
+    QCOMPARE(PictureCache::pixmap(path, kept).cacheKey(), first);
 }
 
 void BenchRender::floorDrawsWhatTheViewDraws()

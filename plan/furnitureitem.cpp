@@ -43,6 +43,8 @@ FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
       picturePath(picturePath),
       name(name)
 {
+    // A new piece shows its file as it is now, and so do the pieces already drawing it.
+    PictureCache::refresh(picturePath);
     setToolTip(toolTipFor(name));
     setCursor(Qt::OpenHandCursor);
 }
@@ -73,9 +75,9 @@ void FurnitureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     if (width <= 0 || height <= 0)
         return;
-    const QPixmap picture = PictureCache::pixmap(picturePath);
-    if (!picture.isNull())
-        painter->drawPixmap(boundingRect(), picture, QRectF());
+    const QPixmap &shown = picture.forPainting(picturePath, QSizeF(width, height), painter);
+    if (!shown.isNull())
+        painter->drawPixmap(boundingRect(), shown, QRectF());
 }
 
 void FurnitureItem::setLayer(int newLayer)

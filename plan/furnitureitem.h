@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/itempicture.h"
 #include "plan/plandocument.h"
 
 #include <QGraphicsItem>
@@ -40,4 +41,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+
+private:
+    ItemPicture picture;
 };

@@ -1,37 +1,140 @@
 #include "picturecache.h"
 
+#include "plan/picturedecoder.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QPixmapCache>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
 // Qt's default of 10 MB holds the built-in pictures (about 4 MB decoded, the room's
-// included) but not one photo that a user picks for an entry of their own: 12
-// megapixels decode to 48 MB. A picture that does not fit is decoded again at every
-// paint, so the limit is raised, once, before the first picture is cached.
+// included) but few of the user's: a photo kept at twice the size of a 300 x 300 cm
+// piece is already 1.4 MB. A picture that does not fit is decoded again by the next
+// item that needs it, so the limit is raised, once, before the first picture is cached.
 constexpr int cacheLimitKb = 128 * 1024;
 
-void raiseCacheLimit()
+// What tells an edited, replaced or deleted file from the one that was decoded.
+struct FileStamp
 {
-    static const bool raised = [] {
+    bool readable = false;
+    qint64 size = -1;
+    qint64 modified = 0;     // milliseconds since the epoch
+    qint64 statusChanged = 0; // a file renamed over the old one changes this
+
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(),
+            info.metadataChangeTime().toMSecsSinceEpoch()};
+}
+
+// The program's own pictures are compiled in and never change.
+bool canChange(const QString &path)
+{
+    return !path.startsWith(QLatin1String(":/"));
+}
+
+struct KnownFile
+{
+    FileStamp stamp;
+    QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
+    QSet<QString> unreadable; // sizes at which it could not be decoded
+};
+
+struct Cache
+{
+    Cache()
+    {
         if (QPixmapCache::cacheLimit() < cacheLimitKb)
             QPixmapCache::setCacheLimit(cacheLimitKb);
-        return true;
-    }();
-    Q_UNUSED(raised);
+    }
+
+    QHash<QString, KnownFile> files;
+    quint64 changes = 0;
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+// The entry of a file, made with the file's stamp when it is first met.
+KnownFile &knownFile(const QString &path)
+{
+    auto &files = cache().files;
+    auto known = files.find(path);
+    if (known == files.end())
+        known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), {}, {}});
+    return *known;
+}
+
+QString cacheKey(const QString &path, const QSize &size)
+{
+    return QStringLiteral("roomplanner-picture:%1x%2:").arg(size.width()).arg(size.height())
+            + path;
+}
+
+int clampedPixels(double value)
+{
+    return int(std::min(std::ceil(value), double(INT_MAX)));
 }
 
 } // namespace
 
-QPixmap PictureCache::pixmap(const QString &path)
+QSize PictureCache::keptSize(const QSizeF &drawnSize, qreal devicePixelRatio)
 {
-    if (path.isEmpty())
+    const double scale = 2 * devicePixelRatio;
+    return {clampedPixels(std::abs(drawnSize.width()) * scale),
+            clampedPixels(std::abs(drawnSize.height()) * scale)};
+}
+
+QPixmap PictureCache::pixmap(const QString &path, const QSize &keptSize)
+{
+    if (path.isEmpty() || keptSize.isEmpty())
         return {};
-    raiseCacheLimit();
-    const QString key = QStringLiteral("roomplanner-picture:") + path;
+    KnownFile &file = knownFile(path);
+    const QString key = cacheKey(path, keptSize);
     QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
+    if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
         return picture;
-    if (picture.load(path))
-        QPixmapCache::insert(key, picture);
+
+    picture = QPixmap::fromImage(PictureDecoder::decode(path, keptSize));
+    if (picture.isNull()) {
+        file.unreadable.insert(key);
+    } else if (QPixmapCache::insert(key, picture)) {
+        file.cacheKeys.insert(key);
+    }
     return picture;
+}
+
+void PictureCache::refresh(const QString &path)
+{
+    if (path.isEmpty() || !canChange(path))
+        return;
+    KnownFile &file = knownFile(path);
+    const FileStamp now = stampOf(path);
+    if (file.stamp == now)
+        return;
+    for (const QString &key : std::as_const(file.cacheKeys))
+        QPixmapCache::remove(key);
+    file = {now, {}, {}};
+    ++cache().changes;
+}
+
+quint64 PictureCache::changeCount()
+{
+    return cache().changes;
 }

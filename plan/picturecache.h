@@ -1,14 +1,32 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
-// Pictures are named by path wherever they are drawn. This looks a path up in
-// Qt's pixmap cache first, so a picture is decoded once rather than at every paint;
-// the cache is made large enough for photo-sized pictures of the user's.
+// The decoded pictures of the plan, shared by every item that draws the same file at
+// the same size, in Qt's pixmap cache. A cached copy is used only while its file is
+// unchanged: items look their file at again when they are made (so at the latest by
+// Reset, a room change, a new piece or a Load), and an edited, replaced or deleted
+// file is then decoded afresh at its next use. Painting never decodes a picture
+// that is already known, readable or not.
 class PictureCache
 {
 public:
-    // A null pixmap when the path names no readable picture.
-    static QPixmap pixmap(const QString &path);
+    // How large a picture is kept decoded for an item drawn drawnSize large (in scene
+    // units, one a device-independent pixel) on a device of devicePixelRatio: twice
+    // that, so the built-in pictures, made at twice their drawn size, stay whole.
+    static QSize keptSize(const QSizeF &drawnSize, qreal devicePixelRatio);
+
+    // The picture at path no larger than keptSize along either axis; null when the path
+    // names no readable picture (see PictureDecoder).
+    static QPixmap pixmap(const QString &path, const QSize &keptSize);
+
+    // Looks at the file again and forgets its decoded copies if it was edited,
+    // replaced or deleted since they were made.
+    static void refresh(const QString &path);
+
+    // Grows by one whenever refresh() finds a file changed. An item may keep the
+    // pixmap it was given while this stays the same.
+    static quint64 changeCount();
 };

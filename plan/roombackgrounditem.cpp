@@ -5,8 +5,11 @@
 #include <QPainter>
 
 RoomBackgroundItem::RoomBackgroundItem(const QString &picturePath, int width, int height)
-    : picture(PictureCache::pixmap(picturePath)), width(width), height(height)
+    : picturePath(picturePath), width(width), height(height)
 {
+    // The room is drawn afresh from its file whenever it is made: at start, on Reset,
+    // on a room change and on Load.
+    PictureCache::refresh(picturePath);
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -19,11 +22,14 @@ QRectF RoomBackgroundItem::boundingRect() const
 
 void RoomBackgroundItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (picture.isNull() || width < 1 || height < 1)
+    if (width < 1 || height < 1)
+        return;
+    const QPixmap &shown = picture.forPainting(picturePath, QSizeF(width, height), painter);
+    if (shown.isNull())
         return;
     // Stretched without smoothing, as a fast nearest-neighbour scale of the picture would be.
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawPixmap(boundingRect(), picture, QRectF());
+    painter->drawPixmap(boundingRect(), shown, QRectF());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

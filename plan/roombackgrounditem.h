@@ -1,11 +1,14 @@
 #pragma once
 
+#include "plan/itempicture.h"
+
 #include <QGraphicsItem>
-#include <QPixmap>
+#include <QString>
 
 // The room picture, stretched to the room's width x height in centimetres. It keeps
-// the picture at its own size and stretches it while painting, so any room size,
-// however large, costs neither time nor memory up front. It takes no mouse input.
+// the picture no larger than twice the room's size on screen and stretches it while
+// painting, so any room size, however large, costs neither time nor memory up front.
+// It takes no mouse input.
 class RoomBackgroundItem : public QGraphicsItem
 {
 public:
@@ -20,7 +23,8 @@ public:
                QWidget *widget) override;
 
 private:
-    QPixmap picture;
+    QString picturePath;
+    ItemPicture picture;
     int width;
     int height;
 };

@@ -1,6 +1,7 @@
 #include "plannerwindow.h"
 
 #include "plan/furnitureitem.h"
+#include "support/modaldriver.h"
 
 #include <QAction>
 #include <QGraphicsView>
@@ -84,6 +85,14 @@ QStringList PlannerWindow::row(int row) const
         texts.append(item ? item->text() : QString());
     }
     return texts;
+}
+
+void PlannerWindow::load(const QString &fileName)
+{
+    ModalDriver driver;
+    driver.answerFileDialog(fileName);
+    action("actionLoad")->trigger();
+    QVERIFY(driver.finished());
 }
 
 void PlannerWindow::changeRoom(int height, int width, const QString &picture)

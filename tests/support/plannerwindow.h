@@ -34,6 +34,8 @@ struct PlannerWindow
     QList<FurnitureItem *> pieces() const;
     // The four texts of a catalogue row.
     QStringList row(int row) const;
+    // Loads a plan file through File > Load, picking it in the real file dialog.
+    void load(const QString &fileName);
     // Confirms a room as the background dialog would: height first.
     void changeRoom(int height, int width, const QString &picture);
     // The scene's area drawn into an image on black.

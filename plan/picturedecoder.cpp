@@ -1,0 +1,63 @@
+#include "picturedecoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// Qt refuses any decode past 128 MB, which a 33-megapixel photo already is when its
+// format has to be decoded whole. The limit is process-wide, so it is raised once.
+void raiseDecodeLimit()
+{
+    static const bool raised = [] {
+        if (QImageReader::allocationLimit() < PictureDecoder::fullDecodeLimitMb)
+            QImageReader::setAllocationLimit(PictureDecoder::fullDecodeLimitMb);
+        return true;
+    }();
+    Q_UNUSED(raised);
+}
+
+bool isTurnedOnItsSide(const QImageReader &reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+} // namespace
+
+bool PictureDecoder::isReadableFile(const QString &path)
+{
+    if (path.startsWith(QLatin1String(":/")))
+        return QFileInfo::exists(path);
+    // isFile() is true for regular files only (and links to them): pipes, devices and
+    // sockets count as neither file nor folder.
+    return QFileInfo(path).isFile();
+}
+
+QImage PictureDecoder::decode(const QString &path, const QSize &bound)
+{
+    if (bound.isEmpty() || !isReadableFile(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    raiseDecodeLimit();
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+
+    // The scaled size is asked for as the picture is stored, before it is turned.
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        const bool onItsSide = isTurnedOnItsSide(reader);
+        const QSize upright = onItsSide ? stored.transposed() : stored;
+        const QSize kept = upright.boundedTo(bound);
+        if (kept != upright)
+            reader.setScaledSize(onItsSide ? kept.transposed() : kept);
+    }
+    QImage image = reader.read();
+    // A format that cannot tell its size before decoding is scaled afterwards.
+    const QSize kept = image.size().boundedTo(bound);
+    if (!image.isNull() && kept != image.size())
+        image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Reads a picture file as the plan draws it: turned upright as its EXIF orientation
+// says, and no larger than it will be shown. Large photos and scans are decoded at
+// reduced scale where the format allows (JPEG decodes at 1/2, 1/4 or 1/8 directly,
+// PNG a row at a time); other formats get one full decode, within fullDecodeLimitMb,
+// and only the scaled copy is kept.
+class PictureDecoder
+{
+public:
+    // The most memory one decode may take; a picture that would need more draws
+    // nothing, and is refused before any pixel is decoded.
+    static constexpr int fullDecodeLimitMb = 1024;
+
+    // The picture at path no larger than bound along either axis (upright), and never
+    // larger than the picture itself. Null when path names neither a regular file nor
+    // one of the program's own pictures, when the picture cannot be read, and when its
+    // decode would pass the limit.
+    static QImage decode(const QString &path, const QSize &bound);
+
+    // Whether path names something a picture may be read from: a regular file or one
+    // of the program's own pictures. Pipes, devices, sockets and folders could block
+    // the planner or feed it without end, so they are never opened.
+    static bool isReadableFile(const QString &path);
+};

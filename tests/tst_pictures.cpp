@@ -1,0 +1,460 @@
+#include "mainwindow/catalogue.h"
+#include "plan/picturecache.h"
+#include "plan/picturedecoder.h"
+#include "plan/planfilewriter.h"
+#include "support/plannerwindow.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Pictures are made in four coloured quarters, so that a picture drawn turned,
+// mirrored or with its axes swapped shows the wrong colour somewhere.
+const QColor topLeft(220, 30, 30);
+const QColor topRight(30, 200, 30);
+const QColor bottomLeft(30, 30, 220);
+const QColor bottomRight(230, 220, 30);
+
+// A photo as a phone takes it: 48 megapixels, past what Qt decodes by default.
+const QSize photoSize(8000, 6000);
+
+// Where the tests draw a picture: as the room, or as a piece on an empty room.
+enum class Target { Room, Piece };
+const QRectF roomArea(0, 0, 1000, 400);
+const QRectF pieceArea(115, 160, 170, 80); // a 170 x 80 piece centred on (200, 200)
+
+QImage quarters(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    painter.fillRect(0, 0, w, h, topLeft);
+    painter.fillRect(w, 0, size.width() - w, h, topRight);
+    painter.fillRect(0, h, w, size.height() - h, bottomLeft);
+    painter.fillRect(w, h, size.width() - w, size.height() - h, bottomRight);
+    return image;
+}
+
+void appendBigEndian(QByteArray &bytes, quint32 value, int byteCount = 4)
+{
+    for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
+// The image as a JPEG whose EXIF orientation 6 says: turn it a quarter clockwise to
+// show it. Qt's writer turns the pixels instead of writing the tag, so the tag is put
+// in by hand, in an APP1 segment right after the start-of-image marker.
+QByteArray jpegTurnedByExif(const QImage &stored)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    stored.save(&buffer, "JPEG");
+
+    QByteArray tiff("MM\x00\x2a", 4);
+    appendBigEndian(tiff, 8);          // the first directory follows the header
+    appendBigEndian(tiff, 1, 2);       // one entry:
+    appendBigEndian(tiff, 0x0112, 2);  //   orientation,
+    appendBigEndian(tiff, 3, 2);       //   a 16-bit value,
+    appendBigEndian(tiff, 1);          //   one of them:
+    appendBigEndian(tiff, 6, 2);       //   turn a quarter clockwise
+    appendBigEndian(tiff, 0, 2);
+    appendBigEndian(tiff, 0);          // no further directory
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    appendBigEndian(segment, quint32(exif.size() + 2), 2);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+void appendLittleEndian(QByteArray &bytes, quint32 value, int byteCount = 4)
+{
+    for (int byte = 0; byte < byteCount; ++byte)
+        bytes.append(char((value >> (8 * byte)) & 0xff));
+}
+
+// A BMP (a format read whole, never at reduced scale) that says it is width x height
+// in 24 bits and holds no pixels: enough for a reader to learn the size, which is all
+// a picture past the decode bound may cost.
+QByteArray bmpHeaderOnly(quint32 width, quint32 height)
+{
+    const quint32 pixelBytes = width * 3 * height;
+    QByteArray bmp("BM", 2);
+    appendLittleEndian(bmp, 54 + pixelBytes);
+    appendLittleEndian(bmp, 0);
+    appendLittleEndian(bmp, 54);       // where the pixels would start
+    appendLittleEndian(bmp, 40);       // the classic information header
+    appendLittleEndian(bmp, width);
+    appendLittleEndian(bmp, height);
+    appendLittleEndian(bmp, 1, 2);     // one plane
+    appendLittleEndian(bmp, 24, 2);    // bits a pixel
+    appendLittleEndian(bmp, 0);        // not compressed
+    appendLittleEndian(bmp, pixelBytes);
+    for (int unused = 0; unused < 4; ++unused)
+        appendLittleEndian(bmp, 0);
+    return bmp;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+bool makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= int(sizeof(address.sun_path)))
+        return false;
+    qstrcpy(address.sun_path, name.constData());
+    // The socket file stays after the descriptor is closed, which is all the test needs.
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A plan with the picture as its room, or as one 170 x 80 piece at (200, 200) on a
+// room without a picture; the catalogue's one row is that piece.
+PlanDocument planShowing(const QString &picture, Target target)
+{
+    PlanDocument plan;
+    plan.roomWidth = 1000;
+    plan.roomHeight = 400;
+    if (target == Target::Room) {
+        plan.roomPicture = picture;
+        return plan;
+    }
+    plan.catalogue = {{QStringLiteral("photo"), QStringLiteral("170"), QStringLiteral("80"),
+                       picture}};
+    plan.pieces = {{QStringLiteral("photo"), 170, 80, picture, QPointF(200, 200), 0, 0}};
+    return plan;
+}
+
+bool writePlan(const PlanDocument &plan, const QString &fileName)
+{
+    QFile file(fileName);
+    PlanFileWriter writer;
+    return file.open(QIODevice::WriteOnly | QIODevice::Text) && writer.write(plan, &file);
+}
+
+QImage shownArea(const PlannerWindow &planner, Target target)
+{
+    return planner.renderRoom(target == Target::Room ? roomArea : pieceArea);
+}
+
+bool isNear(QRgb shown, const QColor &expected)
+{
+    constexpr int tolerance = 40; // JPEG and smooth scaling move colours a little
+    return qAbs(qRed(shown) - expected.red()) <= tolerance
+            && qAbs(qGreen(shown) - expected.green()) <= tolerance
+            && qAbs(qBlue(shown) - expected.blue()) <= tolerance;
+}
+
+// Every pixel of the image shows its quarter's colour, but for a narrow band along the
+// middle lines, where scaling blends neighbouring quarters. Returns the first pixel
+// that does not, or an empty text.
+QString firstWrongQuarterPixel(const QImage &image)
+{
+    constexpr int band = 4;
+    const int midX = image.width() / 2;
+    const int midY = image.height() / 2;
+    for (int y = 0; y < image.height(); ++y) {
+        if (qAbs(y - midY) < band)
+            continue;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(x - midX) < band)
+                continue;
+            const QColor &expected = y < midY ? (x < midX ? topLeft : topRight)
+                                              : (x < midX ? bottomLeft : bottomRight);
+            const QRgb shown = image.pixel(x, y);
+            if (!isNear(shown, expected)) {
+                return QStringLiteral("(%1, %2) is %3, expected %4")
+                        .arg(x).arg(y).arg(QColor(shown).name(), expected.name());
+            }
+        }
+    }
+    return {};
+}
+
+// Every pixel of the image in one colour; returns the first that is not.
+QString firstPixelOtherThan(const QImage &image, const QColor &expected)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isNear(image.pixel(x, y), expected))
+                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(QColor(image.pixel(x, y)).name());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Target)
+
+// Pictures as users bring them: photos and scans far larger than they are drawn,
+// photos turned by their EXIF orientation, files edited or deleted while the planner
+// runs, and paths that name no picture file at all.
+class TestPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void builtInPicturesAreKeptWhole();
+    void keptSizeFollowsTheDrawnSize_data();
+    void keptSizeFollowsTheDrawnSize();
+    void largeAndTurnedPicturesAreDrawn_data();
+    void largeAndTurnedPicturesAreDrawn();
+    void pathsThatAreNoPictureDrawNothing_data();
+    void pathsThatAreNoPictureDrawNothing();
+    void changedFileIsDrawnAfresh_data();
+    void changedFileIsDrawnAfresh();
+    void piecesOnThePlanFollowAChangedFile();
+
+private:
+    QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
+
+    QTemporaryDir folder;
+};
+
+void TestPictures::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    const QImage photo = quarters(photoSize);
+    QVERIFY(photo.save(path("photo.png")));
+    QVERIFY(photo.save(path("photo.jpg")));
+    // A BMP is always decoded whole: 192 MB here, past Qt's default limit.
+    QVERIFY(photo.save(path("photo.bmp")));
+    // Stored on its side, as a phone held upright stores it, with the EXIF orientation
+    // that turns it back: upright it is 400 x 600 in the usual quarters.
+    const QImage upright = quarters(QSize(400, 600));
+    QVERIFY(writeFile(path("turned.jpg"),
+                      jpegTurnedByExif(upright.transformed(QTransform().rotate(-90)))));
+    QCOMPARE(QImageReader(path("turned.jpg")).transformation(),
+             QImageIOHandler::TransformationRotate90);
+    // 20000 x 20000 is 1.6 GB decoded, and a BMP cannot be decoded at reduced scale.
+    QVERIFY(writeFile(path("past-bound.bmp"), bmpHeaderOnly(20000, 20000)));
+}
+
+void TestPictures::builtInPicturesAreKeptWhole()
+{
+    // The built-in pictures are made at twice their drawn size, so the plan keeps
+    // every one of them whole and draws them exactly as they are.
+    QList<CatalogueEntry> entries = Catalogue::builtInEntries();
+    entries.append({QStringLiteral("room"), QStringLiteral("1000"), QStringLiteral("400"),
+                    QStringLiteral(":/Pictures/Pictures/background.png")});
+    for (const CatalogueEntry &entry : std::as_const(entries)) {
+        const QSize kept = PictureCache::keptSize(
+                QSizeF(entry.width.toInt(), entry.height.toInt()), 1.0);
+        const QImage whole(entry.picturePath);
+        QVERIFY2(!whole.isNull(), qPrintable(entry.picturePath));
+        const QImage decoded = PictureDecoder::decode(entry.picturePath, kept);
+        QCOMPARE(decoded.size(), whole.size());
+        QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32),
+                 whole.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestPictures::keptSizeFollowsTheDrawnSize_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSizeF>("drawnSize");
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::addColumn<QSize>("expected");
+
+    QTest::newRow("JPEG photo as a 170 x 80 piece") << "photo.jpg" << QSizeF(170, 80) << 1.0
+                                                   << QSize(340, 160);
+    QTest::newRow("PNG photo as a 1000 x 400 room") << "photo.png" << QSizeF(1000, 400) << 1.0
+                                                   << QSize(2000, 800);
+    QTest::newRow("BMP photo, decoded whole first") << "photo.bmp" << QSizeF(1000, 400) << 1.0
+                                                   << QSize(2000, 800);
+    QTest::newRow("on a screen of ratio 1.5") << "photo.jpg" << QSizeF(170, 80) << 1.5
+                                             << QSize(510, 240);
+    QTest::newRow("never larger than the picture") << "photo.jpg" << QSizeF(5000, 300) << 1.0
+                                                  << QSize(8000, 600);
+    QTest::newRow("turned photo bounded upright") << "turned.jpg" << QSizeF(50, 150) << 1.0
+                                                 << QSize(100, 300);
+    QTest::newRow("turned photo kept whole") << "turned.jpg" << QSizeF(1000, 1000) << 1.0
+                                            << QSize(400, 600);
+}
+
+void TestPictures::keptSizeFollowsTheDrawnSize()
+{
+    QFETCH(QString, file);
+    QFETCH(QSizeF, drawnSize);
+    QFETCH(qreal, devicePixelRatio);
+    QFETCH(QSize, expected);
+    const QSize kept = PictureCache::keptSize(drawnSize, devicePixelRatio);
+    QCOMPARE(PictureDecoder::decode(folder.filePath(file), kept).size(), expected);
+    QCOMPARE(PictureCache::pixmap(folder.filePath(file), kept).size(), expected);
+}
+
+void TestPictures::largeAndTurnedPicturesAreDrawn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Target>("target");
+    for (const char *file : {"photo.png", "photo.jpg", "photo.bmp", "turned.jpg"}) {
+        QTest::addRow("%s as the room", file) << file << Target::Room;
+        QTest::addRow("%s as a piece", file) << file << Target::Piece;
+    }
+}
+
+void TestPictures::largeAndTurnedPicturesAreDrawn()
+{
+    QFETCH(QString, file);
+    QFETCH(Target, target);
+    const QString planFile = path("plan.sav");
+    QVERIFY(writePlan(planShowing(folder.filePath(file), target), planFile));
+
+    PlannerWindow planner;
+    planner.load(planFile);
+    const QString wrong = firstWrongQuarterPixel(shownArea(planner, target));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::pathsThatAreNoPictureDrawNothing_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<Target>("target");
+
+    const QString pipe = path("pipe.png");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString socket = path("socket.png");
+    QVERIFY(makeSocket(socket));
+    const QList<std::pair<const char *, QString>> paths = {
+        {"a picture past the decode bound", path("past-bound.bmp")},
+        {"a named pipe", pipe},
+        {"a socket", socket},
+        {"a folder", folder.path()},
+        {"/dev/zero", QStringLiteral("/dev/zero")},
+        {"/dev/urandom", QStringLiteral("/dev/urandom")},
+    };
+    for (const auto &[name, picture] : paths) {
+        QTest::addRow("%s as the room", name) << picture << Target::Room;
+        QTest::addRow("%s as a piece", name) << picture << Target::Piece;
+    }
+}
+
+void TestPictures::pathsThatAreNoPictureDrawNothing()
+{
+    // Opening a pipe would block until a writer comes, and a device would feed the
+    // reader without end: either would freeze the planner for good.
+    QFETCH(QString, picture);
+    QFETCH(Target, target);
+    const QString planFile = path("plan.sav");
+    QVERIFY(writePlan(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.load(planFile);
+    const QString drawn = firstPixelOtherThan(planner.renderRoom(roomArea), Qt::black);
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+    planner.action("actionReset")->trigger();
+    QVERIFY(firstPixelOtherThan(planner.renderRoom(roomArea), Qt::black).isEmpty());
+}
+
+void TestPictures::changedFileIsDrawnAfresh_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<bool>("byLoad");
+    for (const char *change : {"edited", "replaced", "deleted"}) {
+        QTest::addRow("room %s, then Reset", change) << change << Target::Room << false;
+        QTest::addRow("room %s, then Load", change) << change << Target::Room << true;
+        QTest::addRow("piece %s, then Reset and a new piece", change)
+                << change << Target::Piece << false;
+        QTest::addRow("piece %s, then Load", change) << change << Target::Piece << true;
+    }
+}
+
+void TestPictures::changedFileIsDrawnAfresh()
+{
+    QFETCH(QString, change);
+    QFETCH(Target, target);
+    QFETCH(bool, byLoad);
+    // A name of its own for each row: the planner may know a file from an earlier row.
+    const QString picture = path("changing-") + QString::fromLatin1(QTest::currentDataTag())
+                                                        .replace(QLatin1Char(' '), QLatin1Char('-'))
+                          + QStringLiteral(".png");
+    QImage red(600, 300, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    const QString planFile = path("plan.sav");
+    QVERIFY(writePlan(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.load(planFile);
+    QVERIFY(firstPixelOtherThan(shownArea(planner, target), topLeft).isEmpty());
+
+    // The same size and the same kind of picture, saved in its place.
+    QImage blue(red.size(), QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    if (change == QLatin1String("edited")) {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(blue.save(&file, "PNG"));
+    } else if (change == QLatin1String("replaced")) {
+        // Written beside it and renamed over it, as careful editors save.
+        QSaveFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(blue.save(&file, "PNG"));
+        QVERIFY(file.commit());
+    } else {
+        QVERIFY(QFile::remove(picture));
+    }
+
+    if (byLoad) {
+        planner.load(planFile);
+    } else {
+        planner.action("actionReset")->trigger();
+        if (target == Target::Piece)
+            planner.addToPlan(0);
+    }
+    const QColor expected = change == QLatin1String("deleted") ? QColor(Qt::black) : bottomLeft;
+    const QString wrong = firstPixelOtherThan(shownArea(planner, target), expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::piecesOnThePlanFollowAChangedFile()
+{
+    // A new piece of an edited file shows the edit, and so do the pieces of that file
+    // already on the plan: the plan never shows one file two ways.
+    const QString picture = path("shared.png");
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    PlanDocument plan = planShowing(picture, Target::Piece);
+    plan.pieces.first().position = QPointF(600, 200);
+    QVERIFY(writePlan(plan, path("plan.sav")));
+
+    PlannerWindow planner;
+    planner.load(path("plan.sav"));
+    const QRectF oldPiece = pieceArea.translated(400, 0);
+    QVERIFY(firstPixelOtherThan(planner.renderRoom(oldPiece), topLeft).isEmpty());
+
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QVERIFY(blue.save(picture));
+
+    planner.addToPlan(0);
+    QVERIFY(firstPixelOtherThan(planner.renderRoom(pieceArea), bottomLeft).isEmpty());
+    QVERIFY(firstPixelOtherThan(planner.renderRoom(oldPiece), bottomLeft).isEmpty());
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
