@@ -1,3 +1,4 @@
+#include "benchphotos.h"
 #include "benchplan.h"
 #include "benchwindow.h"
 #include "paintcounter.h"
@@ -24,6 +25,7 @@ constexpr int stepsPerRound = 40;
 constexpr int rounds = 15;
 constexpr double stepLength = 2;
 const QPointF grabPoint(500, 200);
+constexpr double photoTarget = 1.3;
 
 void sendMouse(QGraphicsView *view, QEvent::Type type, Qt::MouseButton button,
                Qt::MouseButtons buttons, const QPointF &scenePos)
@@ -39,7 +41,8 @@ void sendMouse(QGraphicsView *view, QEvent::Type type, Qt::MouseButton button,
 // One step of dragging a piece with the left button, through the view's viewport
 // with real mouse events and including the repaint the step causes, on a plan of
 // 1000 pieces, against the floor: the same drag of the same piece in a plan holding
-// nothing else.
+// nothing else. And the same step on the same plan with every picture an 8000 x 6000
+// photo, against the step with the built-in pictures.
 class BenchDrag : public QObject
 {
     Q_OBJECT
@@ -67,6 +70,7 @@ private:
     QTemporaryDir directory;
     Drag crowded;
     Drag alone;
+    Drag photos;
 };
 
 void BenchDrag::openPlan(Drag &drag, const PlanDocument &plan, const char *fileName)
@@ -97,7 +101,12 @@ void BenchDrag::initTestCase()
                     top->layer, top->rotationAngle}};
     openPlan(alone, plan, "alone.sav");
 
-    for (Drag *drag : {&crowded, &alone}) {
+    const PlanDocument withPhotos =
+            BenchPhotos::withPhotos(BenchPlan::make(0, pieceCount));
+    QVERIFY(!withPhotos.pieces.isEmpty());
+    openPlan(photos, withPhotos, "photos.sav");
+
+    for (Drag *drag : {&crowded, &alone, &photos}) {
         QGraphicsView *view = drag->planner->view();
         sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grabPoint);
         QVERIFY(dynamic_cast<FurnitureItem *>(view->scene()->mouseGrabberItem()));
@@ -107,7 +116,7 @@ void BenchDrag::initTestCase()
 
 void BenchDrag::cleanupTestCase()
 {
-    for (Drag *drag : {&crowded, &alone}) {
+    for (Drag *drag : {&crowded, &alone, &photos}) {
         sendMouse(drag->planner->view(), QEvent::MouseButtonRelease, Qt::LeftButton,
                   Qt::NoButton, pointerAt(drag->steps));
     }
@@ -132,7 +141,7 @@ void BenchDrag::takeStep(Drag &drag)
 
 void BenchDrag::stepsMoveThePieceAndRepaint()
 {
-    for (Drag *drag : {&crowded, &alone}) {
+    for (Drag *drag : {&crowded, &alone, &photos}) {
         QGraphicsItem *piece = drag->planner->scene()->mouseGrabberItem();
         const int paintsBefore = drag->paints->count();
         takeStep(*drag);
@@ -159,26 +168,32 @@ void BenchDrag::step()
 
 void BenchDrag::stepRatio()
 {
-    QList<double> crowdedSteps;
-    QList<double> aloneSteps;
-    int paintsBefore[2] = {crowded.paints->count(), alone.paints->count()};
+    const QList<Drag *> drags{&crowded, &alone, &photos};
+    QList<QList<double>> steps(drags.size());
+    QList<int> paintsBefore;
+    for (const Drag *drag : drags)
+        paintsBefore.append(drag->paints->count());
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < stepsPerRound; ++step) {
-            for (Drag *drag : {&crowded, &alone}) {
+            for (int index = 0; index < drags.size(); ++index) {
                 timer.start();
-                takeStep(*drag);
-                (drag == &crowded ? crowdedSteps : aloneSteps)
-                        .append(double(timer.nsecsElapsed()) / 1e6);
+                takeStep(*drags[index]);
+                steps[index].append(double(timer.nsecsElapsed()) / 1e6);
             }
         }
     }
     // Every step must have repainted, or the figure would leave out the painting.
-    QCOMPARE(crowded.paints->count() - paintsBefore[0], int(crowdedSteps.size()));
-    QCOMPARE(alone.paints->count() - paintsBefore[1], int(aloneSteps.size()));
+    for (int index = 0; index < drags.size(); ++index)
+        QCOMPARE(drags[index]->paints->count() - paintsBefore[index], int(steps[index].size()));
+    const auto result = [](const QList<double> &figure, const QList<double> &floor) {
+        return PairedTiming::Result{PairedTiming::median(figure), PairedTiming::median(floor),
+                                    PairedTiming::fastest(figure), PairedTiming::fastest(floor)};
+    };
     PairedTiming::report(QStringLiteral("drag step with 1000 pieces"),
-                         {PairedTiming::median(crowdedSteps), PairedTiming::median(aloneSteps),
-                          PairedTiming::fastest(crowdedSteps), PairedTiming::fastest(aloneSteps)});
+                         result(steps[0], steps[1]));
+    PairedTiming::report(QStringLiteral("drag step over photo pieces vs built-in pictures"),
+                         result(steps[2], steps[0]), photoTarget);
 }
 
 QTEST_MAIN(BenchDrag)

@@ -1,9 +1,11 @@
+#include "benchphotos.h"
 #include "benchplan.h"
 #include "benchwindow.h"
 #include "pairedtiming.h"
 #include "ratioline.h"
 
 #include "mainwindow/catalogue.h"
+#include "plan/picturecache.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -72,6 +74,7 @@ class BenchMemory : public QObject
 
 private slots:
     void peakMemory();
+    void peakMemoryWithPhotos();
 };
 
 void BenchMemory::peakMemory()
@@ -98,6 +101,52 @@ void BenchMemory::peakMemory()
                 "%.1f MB empty; %.0f bytes a piece\n",
                 runs, planMb, emptyMb, (planMb - emptyMb) * 1024 * 1024 / pieceCount);
     printRatioLine(QStringLiteral("peak memory with 10000 pieces"), planMb, emptyMb, "MB");
+}
+
+// The room and 18 pieces each showing a different 8000 x 6000 photo, against the same
+// plan with the built-in pictures. The photos may cost no more than what the plan
+// keeps of them (twice their drawn size, four bytes a pixel) and half that again.
+void BenchMemory::peakMemoryWithPhotos()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    PlanDocument builtIn = BenchPlan::make(0, int(Catalogue::builtInEntries().size()));
+    builtIn.catalogue = Catalogue::builtInEntries();
+    const PlanDocument photos = BenchPhotos::withPhotos(builtIn);
+    QVERIFY(!photos.pieces.isEmpty());
+    const QString builtInFile = directory.filePath(QStringLiteral("built-in.sav"));
+    const QString photosFile = directory.filePath(QStringLiteral("photos.sav"));
+    QVERIFY(BenchPlan::write(builtIn, builtInFile));
+    QVERIFY(BenchPlan::write(photos, photosFile));
+
+    const auto keptBytes = [](const QSizeF &drawnSize) {
+        const QSize kept = PictureCache::keptSize(drawnSize, 1.0);
+        return double(kept.width()) * kept.height() * 4;
+    };
+    double keptMb = keptBytes(QSizeF(builtIn.roomWidth, builtIn.roomHeight));
+    for (const PlacedPiece &piece : std::as_const(builtIn.pieces))
+        keptMb += keptBytes(QSizeF(piece.width, piece.height));
+    keptMb /= 1024 * 1024;
+
+    QList<double> withPhotos;
+    QList<double> withBuiltIn;
+    for (int run = 0; run < runs; ++run) {
+        const long photosKb = peakOfChild(photosFile);
+        const long builtInKb = peakOfChild(builtInFile);
+        QVERIFY2(photosKb > 0 && builtInKb > 0, "A measuring child process failed.");
+        withPhotos.append(photosKb / 1024.0);
+        withBuiltIn.append(builtInKb / 1024.0);
+    }
+    const double photosMb = PairedTiming::median(withPhotos);
+    const double builtInMb = PairedTiming::median(withBuiltIn);
+    const double allowedMb = 1.5 * keptMb;
+    std::printf("Peak resident memory, median of %d processes each: %.1f MB with 19 photos, "
+                "%.1f MB with the built-in pictures; %.1f MB more, allowed %.1f MB (the kept "
+                "pictures' %.1f MB and half again): %s\n",
+                runs, photosMb, builtInMb, photosMb - builtInMb, allowedMb, keptMb,
+                photosMb - builtInMb <= allowedMb ? "met" : "MISSED");
+    printRatioLine(QStringLiteral("peak memory with 19 photos"), photosMb, builtInMb, "MB",
+                   (builtInMb + allowedMb) / builtInMb);
 }
 
 int main(int argc, char *argv[])

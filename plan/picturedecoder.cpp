@@ -18,6 +18,23 @@ void raiseDecodeLimit()
     Q_UNUSED(raised);
 }
 
+// libjpeg decodes a JPEG at M/8 of its size (M from 1 to 8) directly. Asked for a
+// size in between, Qt decodes at the next larger step and scales from there, which
+// for a room far wider than the photo's proportions means a transient copy several
+// times the kept one. So a JPEG is kept at the coarsest step that still gives one
+// picture pixel per screen pixel along both axes (bound is twice that), bounded.
+QSize jpegStepSize(const QSize &upright, const QSize &bound)
+{
+    const QSize screen((bound.width() + 1) / 2, (bound.height() + 1) / 2);
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize step(int((upright.width() * qint64(eighths) + 7) / 8),
+                         int((upright.height() * qint64(eighths) + 7) / 8));
+        if (step.width() >= screen.width() && step.height() >= screen.height())
+            return step.boundedTo(bound);
+    }
+    return upright.boundedTo(bound);
+}
+
 bool isTurnedOnItsSide(const QImageReader &reader)
 {
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
@@ -50,7 +67,9 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
     if (stored.isValid()) {
         const bool onItsSide = isTurnedOnItsSide(reader);
         const QSize upright = onItsSide ? stored.transposed() : stored;
-        const QSize kept = upright.boundedTo(bound);
+        QSize kept = upright.boundedTo(bound);
+        if (kept != upright && reader.format() == "jpeg")
+            kept = jpegStepSize(upright, bound);
         if (kept != upright)
             reader.setScaledSize(onItsSide ? kept.transposed() : kept);
     }

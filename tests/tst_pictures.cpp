@@ -280,16 +280,20 @@ void TestPictures::keptSizeFollowsTheDrawnSize_data()
 
     QTest::newRow("JPEG photo as a 170 x 80 piece") << "photo.jpg" << QSizeF(170, 80) << 1.0
                                                    << QSize(340, 160);
+    QTest::newRow("on a screen of ratio 1.5") << "photo.jpg" << QSizeF(170, 80) << 1.5
+                                             << QSize(510, 240);
+    // Decoded at 1/8 directly: one photo pixel for every screen pixel, and no copy at
+    // 1/4 to scale down from.
+    QTest::newRow("JPEG photo as a 1000 x 400 room") << "photo.jpg" << QSizeF(1000, 400) << 1.0
+                                                    << QSize(1000, 750);
     QTest::newRow("PNG photo as a 1000 x 400 room") << "photo.png" << QSizeF(1000, 400) << 1.0
                                                    << QSize(2000, 800);
     QTest::newRow("BMP photo, decoded whole first") << "photo.bmp" << QSizeF(1000, 400) << 1.0
                                                    << QSize(2000, 800);
-    QTest::newRow("on a screen of ratio 1.5") << "photo.jpg" << QSizeF(170, 80) << 1.5
-                                             << QSize(510, 240);
-    QTest::newRow("never larger than the picture") << "photo.jpg" << QSizeF(5000, 300) << 1.0
+    QTest::newRow("never larger than the picture") << "photo.png" << QSizeF(5000, 300) << 1.0
                                                   << QSize(8000, 600);
     QTest::newRow("turned photo bounded upright") << "turned.jpg" << QSizeF(50, 150) << 1.0
-                                                 << QSize(100, 300);
+                                                 << QSize(100, 150);
     QTest::newRow("turned photo kept whole") << "turned.jpg" << QSizeF(1000, 1000) << 1.0
                                             << QSize(400, 600);
 }
