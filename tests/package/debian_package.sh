@@ -4,6 +4,7 @@
 # temporary root and starts the unpacked program under Xvfb until its window shows,
 # then closes it. Nothing is installed on the machine.
 # Usage: debian_package.sh <source folder>
+# shellcheck source=../realwindow/xsession.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/../realwindow/xsession.sh"
 source_dir=$1
 
