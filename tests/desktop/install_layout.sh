@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that the program, its
-# desktop entry, icons and AppStream metadata land where desktops look, and that
-# the entry and the metadata validate.
+# desktop entry, icons, AppStream metadata and manual page land where desktops and
+# man look, and that the entry and the metadata validate.
 # Usage: install_layout.sh <build folder>
 set -euo pipefail
 build=$1
@@ -16,7 +16,8 @@ for file in \
     share/applications/$id.desktop \
     share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
-    share/icons/hicolor/256x256/apps/$id.png; do
+    share/icons/hicolor/256x256/apps/$id.png \
+    share/man/man1/roomplanner.1; do
     [ -e "$prefix/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
 done
 [ -x "$prefix/bin/roomplanner" ] || { echo "FAIL: the program is not executable"; exit 1; }

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the Debian package with scripts/package into a temporary folder, checks it
+# with lintian, checks its contents and its dependencies, unpacks it into a
+# temporary root and starts the unpacked program under Xvfb until its window shows,
+# then closes it. Nothing is installed on the machine.
+# Usage: debian_package.sh <source folder>
+# shellcheck source=../realwindow/xsession.sh source-path=SCRIPTDIR
+source "$(dirname "$0")/../realwindow/xsession.sh"
+source_dir=$1
+
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+deb="$work/out/roomplanner_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+"$source_dir/scripts/package" --no-deps "$work/out" >"$work/build.log" 2>&1 \
+    || fail "scripts/package failed: $(tail -n 30 "$work/build.log")"
+[ -f "$deb" ] || fail "$(basename "$deb") was not built"
+
+# Errors and warnings fail; informational tags are shown. The one expected is
+# spelling-error-in-binary for "excercise": the built-in catalogue's entry name
+# and picture are spelled that way on purpose.
+echo "== lintian"
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 \
+    || lintian_failed=true
+grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" || true
+[ -z "${lintian_failed:-}" ] || fail "lintian found errors or warnings"
+
+echo "== control"
+dpkg-deb --info "$deb"
+[ "$(dpkg-deb --field "$deb" Package)" = roomplanner ] || fail "wrong package name"
+[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the version is not $version"
+depends=$(dpkg-deb --field "$deb" Depends)
+
+echo "== contents"
+dpkg-deb --contents "$deb"
+root="$work/root"
+dpkg -x "$deb" "$root"
+id=org.roomplanner.RoomPlanner
+for file in \
+    usr/bin/roomplanner \
+    usr/share/applications/$id.desktop \
+    usr/share/metainfo/$id.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/$id.svg \
+    usr/share/icons/hicolor/256x256/apps/$id.png \
+    usr/share/man/man1/roomplanner.1.gz \
+    usr/share/doc/roomplanner/copyright \
+    usr/share/doc/roomplanner/changelog.gz; do
+    [ -f "$root/$file" ] || fail "$file is not in the package"
+done
+[ -x "$root/usr/bin/roomplanner" ] || fail "the program is not executable"
+zcat "$root/usr/share/doc/roomplanner/changelog.gz" | head -n1 \
+    | grep -q "^roomplanner ($version) " || fail "the changelog's entry is not for $version"
+# The newest release the desktop metadata announces must be this one.
+grep -m1 '<release ' "$root/usr/share/metainfo/$id.metainfo.xml" | grep -q "version=\"$version\"" \
+    || fail "the AppStream metadata's newest release is not $version"
+
+# Depends names exactly the packages that hold the libraries the program links,
+# the Qt 6 libraries among them: found by dpkg-shlibdeps, not written by hand.
+echo "== Depends: $depends"
+owners=()
+for library in $(objdump -p "$root/usr/bin/roomplanner" | awk '$1 == "NEEDED" { print $2 }'); do
+    path=$(ldconfig -p | awk -v name="$library" '$1 == name { print $NF; exit }')
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null) \
+        || fail "no installed package holds $library"
+    owners+=("${owner%%:*}")
+done
+read -r -a depended < <(sed -E 's/ \([^)]*\)//g; s/[,|]/ /g' <<<"$depends")
+for owner in "${owners[@]}"; do
+    [[ " ${depended[*]} " == *" $owner "* ]] || fail "$owner is not in Depends: $depends"
+done
+for package in "${depended[@]}"; do
+    [[ " ${owners[*]} " == *" $package "* ]] || fail "Depends names $package, which holds no linked library"
+done
+for qt in libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -Eq "(^|, )$qt \(>= 6" <<<"$depends" || fail "Depends lacks $qt: $depends"
+done
+
+echo "== the unpacked program"
+start_x
+"$root/usr/bin/roomplanner" >"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+window=$(wait_for_window MainWindow)
+wmctrl -i -c "$window"
+wait_for_exit "$app"
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window: $(cat "$work/program.log")"
+echo "PASS: roomplanner_$version lintian-clean, complete, and its unpacked program opened and closed"
