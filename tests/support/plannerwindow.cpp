@@ -1,10 +1,13 @@
 #include "plannerwindow.h"
 
 #include "plan/furnitureitem.h"
+#include "dialogform.h"
+#include "modaldriver.h"
 
 #include <QAction>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -84,6 +87,23 @@ QStringList PlannerWindow::row(int row) const
         texts.append(item ? item->text() : QString());
     }
     return texts;
+}
+
+bool PlannerWindow::addNewItem(const QString &name, int height, int width,
+                               const QString &picture) const
+{
+    ModalDriver driver;
+    driver.answer("DefineNewItem", [&](QWidget *dialog) {
+        // The dialog opens with what it held last; the typed name replaces it.
+        auto *nameEdit = DialogForm::child<QLineEdit>(*dialog, "nameEdit");
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, name);
+        DialogForm::setSizes(*dialog, height, width);
+        DialogForm::browse(driver, *dialog, picture);
+        DialogForm::press(*dialog, QDialogButtonBox::Ok);
+    });
+    press("buttonAddToList");
+    return driver.finished();
 }
 
 void PlannerWindow::changeRoom(int height, int width, const QString &picture)

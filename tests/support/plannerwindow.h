@@ -34,6 +34,10 @@ struct PlannerWindow
     QList<FurnitureItem *> pieces() const;
     // The four texts of a catalogue row.
     QStringList row(int row) const;
+    // Adds a catalogue entry through "Add new item to list" and the dialog it opens,
+    // typing the name, setting the sliders and picking the picture file as a user
+    // does; true when the dialog was worked through and closed.
+    bool addNewItem(const QString &name, int height, int width, const QString &picture) const;
     // Confirms a room as the background dialog would: height first.
     void changeRoom(int height, int width, const QString &picture);
     // The scene's area drawn into an image on black.
