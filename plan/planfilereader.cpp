@@ -15,7 +15,7 @@ namespace {
 constexpr int topLayer = 2;
 // Read a piece at a time, so that a large file that is no plan (a video chosen by
 // mistake) is turned away at its first control character, not after all of it.
-constexpr qint64 chunkSize = 64 * 1024;
+constexpr qint64 chunkSize = qint64(64) * 1024;
 
 // The offset of the first byte that no plan file holds, or -1.
 qsizetype firstForeignControl(const QByteArray &bytes)
@@ -29,8 +29,8 @@ qsizetype firstForeignControl(const QByteArray &bytes)
 // Plan files are UTF-8, but plan files written in the system's encoding where that is
 // the Windows code page exist too. Bytes that are not valid UTF-8 mean such a file,
 // and then the whole file is read as Windows-1252: never one line one way and the
-// next the other. A UTF-8 byte order mark is skipped; no other
-// mark is honoured, so no text comes back that a save could not store.
+// next the other. A UTF-8 byte order mark is skipped; no other mark is honoured, so
+// no text comes back that a save could not store.
 QString decoded(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
