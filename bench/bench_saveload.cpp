@@ -73,7 +73,11 @@ void BenchSaveLoad::floorLoad()
     QFile file(path("plan.sav"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("The benchmark plan cannot be read.");
-    const PlanDocument plan = PlanFileReader::read(&file);
+    PlanFileReader reader;
+    const std::optional<PlanDocument> read = reader.read(&file);
+    if (!read)
+        qFatal("The benchmark plan is not a plan file.");
+    const PlanDocument &plan = *read;
 
     floorModel.clear();
     floorModel.setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Name")));

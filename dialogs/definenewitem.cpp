@@ -18,7 +18,8 @@ bool acceptable(QWidget *parent, const QString &name, const QString &path)
         return DialogWidgets::refuse(parent, title, QStringLiteral("Sorry, the name cannot be left blank."));
     if (!PlanFileWriter::isStorable(name)) {
         return DialogWidgets::refuse(parent, title,
-                                     QStringLiteral("Sorry, the name cannot contain a line break."));
+                                     QStringLiteral("Sorry, the name cannot contain a line break or another "
+                                                    "control character."));
     }
     return DialogWidgets::acceptablePicturePath(parent, path);
 }

@@ -72,7 +72,8 @@ bool acceptablePicturePath(QWidget *parent, const QString &path)
         return refuse(parent, title, QStringLiteral("Sorry, the path of the icon cannot be left blank."));
     if (!PlanFileWriter::isStorable(path)) {
         return refuse(parent, title,
-                      QStringLiteral("Sorry, the path of the icon cannot contain a line break."));
+                      QStringLiteral("Sorry, the path of the icon cannot contain a line break or "
+                                     "another control character."));
     }
     return true;
 }

@@ -1,12 +1,17 @@
-// Reads arbitrary bytes as a plan file, then checks that whatever was read survives a
-// save and a load: texts, whole numbers, layers and record counts come back exactly,
-// real numbers come back as their six-significant-digit text reads, and a second save
-// repeats the first byte for byte.
+// Reads arbitrary bytes as a plan file. Bytes holding a control character other than
+// tab and the line ends must be refused with a reason, any other bytes read. Whatever
+// was read must survive a save and a load: texts, whole numbers, layers and record
+// counts come back exactly, real numbers come back as their six-significant-digit text
+// reads, a save is valid UTF-8, and a second save repeats the first byte for byte.
 
 #include "plan/planfilereader.h"
+#include "plan/planfiletext.h"
 #include "plan/planfilewriter.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstddef>
@@ -17,11 +22,29 @@
 
 namespace {
 
-PlanDocument readBytes(QByteArray bytes)
+std::optional<PlanDocument> readBytes(QByteArray bytes, QString *error = nullptr)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return PlanFileReader::read(&buffer);
+    PlanFileReader reader;
+    std::optional<PlanDocument> plan = reader.read(&buffer);
+    if (error)
+        *error = reader.errorString();
+    return plan;
+}
+
+bool holdsForeignControl(const QByteArray &bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char byte) {
+        return PlanFileText::isForeignControl(static_cast<unsigned char>(byte));
+    });
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    return !utf8.hasError();
 }
 
 bool writeBytes(const PlanDocument &plan, QByteArray &bytes)
@@ -91,14 +114,25 @@ void checkReadLimits(const PlanDocument &plan, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const PlanDocument plan =
-        readBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString error;
+    const std::optional<PlanDocument> read = readBytes(bytes, &error);
+    if (holdsForeignControl(bytes)) {
+        if (read)
+            fail("a file holding a control character was read as a plan");
+        if (error.isEmpty())
+            fail("a refused file came without a reason");
+        return 0;
+    }
+    if (!read)
+        fail("a text file was refused");
+    const PlanDocument &plan = *read;
     checkReadLimits(plan, size);
 
     QByteArray saved;
     if (!writeBytes(plan, saved)) {
-        // Only a line break inside a text may stop a save to memory, and then before
-        // anything reaches the device.
+        // Only a line break inside a text may stop a save to memory (a file read holds
+        // no other control character), and then before anything reaches the device.
         const QString unstorable = PlanFileWriter::firstUnstorableText(plan);
         if (unstorable.isNull())
             fail("save refused a plan whose texts can all be stored");
@@ -109,12 +143,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
 
+    if (!isUtf8(saved))
+        fail("a save is not valid UTF-8");
+
     PlanDocument expected = plan;
     for (PlacedPiece &piece : expected.pieces) {
         piece.position = QPointF(throughFile(piece.position.x()), throughFile(piece.position.y()));
         piece.rotation = throughFile(piece.rotation);
     }
-    const PlanDocument loaded = readBytes(saved);
+    const std::optional<PlanDocument> reread = readBytes(saved);
+    if (!reread)
+        fail("a saved plan was refused");
+    const PlanDocument &loaded = *reread;
     if (!sameDocuments(loaded, expected))
         fail("save then load changed the plan");
 

@@ -44,6 +44,9 @@ QList<CatalogueEntry> Catalogue::builtInEntries()
 
 void Catalogue::setHeader(QStandardItemModel &model)
 {
+    // A view can only hide a column that exists: were the picture column added by the
+    // first row after the catalogue was emptied, it would show.
+    model.setColumnCount(ColumnCount);
     model.setHorizontalHeaderItem(NameColumn, new QStandardItem(QStringLiteral("Name")));
     model.setHorizontalHeaderItem(WidthColumn, new QStandardItem(QStringLiteral("Width [cm]")));
     model.setHorizontalHeaderItem(HeightColumn, new QStandardItem(QStringLiteral("Height [cm]")));

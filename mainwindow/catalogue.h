@@ -10,9 +10,11 @@ class QTableView;
 class Catalogue
 {
 public:
-    enum Column { NameColumn, WidthColumn, HeightColumn, PictureColumn };
+    enum Column { NameColumn, WidthColumn, HeightColumn, PictureColumn, ColumnCount };
 
     // Header items "Name", "Width [cm]" and "Height [cm]"; the picture column has none.
+    // The model gets all four columns, rows or not, so that the view can hide the
+    // picture column of an empty catalogue too.
     static void setHeader(QStandardItemModel &model);
     // The 18 built-in entries as rows 0 to 17.
     static void fillBuiltIn(QStandardItemModel &model);

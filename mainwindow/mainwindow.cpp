@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -180,12 +181,16 @@ void MainWindow::savePlanFile(const QString &typedName)
     const PlanDocument plan = currentPlan();
     if (const QString text = PlanFileWriter::firstUnstorableText(plan); !text.isNull()) {
         showError(this, QStringLiteral("Error, the plan was not saved: \"%1\" holds a line "
-                                       "break, which a plan file cannot store.").arg(text));
+                                       "break or another control character, which a plan "
+                                       "file cannot store.").arg(text));
         return;
     }
     // Written to a temporary file that replaces the old one only once complete, so a
-    // failure at any point leaves an earlier file of that name untouched.
+    // failure at any point leaves an earlier file of that name untouched. Where the
+    // folder takes no new files but the file itself may be written (a shared or locked
+    // folder), the file is written in place instead, as a plain write would.
     QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         showError(this, QStringLiteral("Error, could not open file for writing."));
         return;
@@ -211,5 +216,14 @@ void MainWindow::loadPlanFile(const QString &fileName)
         showError(this, QStringLiteral("Could not read the file."));
         return;
     }
-    applyPlan(PlanFileReader::read(&file));
+    // Nothing is applied unless the whole file reads as a plan, so choosing a picture
+    // or another program's file by mistake leaves the work as it was.
+    PlanFileReader reader;
+    const std::optional<PlanDocument> plan = reader.read(&file);
+    if (!plan) {
+        showError(this, QStringLiteral("Could not load \"%1\": it is not a plan file.")
+                                .arg(QFileInfo(fileName).fileName()));
+        return;
+    }
+    applyPlan(*plan);
 }

@@ -1,7 +1,10 @@
 #include "planfilereader.h"
 
+#include "plan/planfiletext.h"
+
 #include <QIODevice>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -10,20 +13,40 @@
 namespace {
 
 constexpr int topLayer = 2;
+// Read a piece at a time, so that a large file that is no plan (a video chosen by
+// mistake) is turned away at its first control character, not after all of it.
+constexpr qint64 chunkSize = qint64(64) * 1024;
 
-// Reads one value a line. Past the end of the device every line reads as empty,
+// The offset of the first byte that no plan file holds, or -1.
+qsizetype firstForeignControl(const QByteArray &bytes)
+{
+    const auto found = std::find_if(bytes.cbegin(), bytes.cend(), [](char byte) {
+        return PlanFileText::isForeignControl(static_cast<unsigned char>(byte));
+    });
+    return found == bytes.cend() ? -1 : found - bytes.cbegin();
+}
+
+// Plan files are UTF-8, but plan files written in the system's encoding where that is
+// the Windows code page exist too. Bytes that are not valid UTF-8 mean such a file,
+// and then the whole file is read as Windows-1252: never one line one way and the
+// next the other. A UTF-8 byte order mark is skipped; no other mark is honoured, so
+// no text comes back that a save could not store.
+QString decoded(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder windows1252("Windows-1252", QStringConverter::Flag::Stateless);
+    return windows1252(bytes);
+}
+
+// Reads one value a line. Past the end of the text every line reads as empty,
 // and a line that does not convert to a number reads as 0.
 class LineReader
 {
 public:
-    explicit LineReader(QIODevice *device) : in(device)
-    {
-        in.setEncoding(QStringConverter::Utf8);
-        // Plan files are UTF-8 whatever their first bytes say. Left on, detection would
-        // decode a file opening with FF FE as UTF-16 and could hand back unpaired
-        // surrogates, which no save can store; a UTF-8 byte order mark is still skipped.
-        in.setAutoDetectUnicode(false);
-    }
+    explicit LineReader(QString *text) : in(text, QIODevice::ReadOnly) {}
 
     bool atEnd() const { return in.atEnd(); }
     QString text() { return in.readLine(); }
@@ -80,9 +103,26 @@ PlacedPiece readPiece(LineReader &in)
 
 } // namespace
 
-PlanDocument PlanFileReader::read(QIODevice *device)
+std::optional<PlanDocument> PlanFileReader::read(QIODevice *device)
 {
-    LineReader in(device);
+    error.clear();
+    QByteArray bytes;
+    for (QByteArray chunk = device->read(chunkSize); !chunk.isEmpty();
+         chunk = device->read(chunkSize)) {
+        if (const qsizetype at = firstForeignControl(chunk); at >= 0) {
+            error = QStringLiteral("This is not a plan file: byte %1 is the control character "
+                                   "0x%2, which no plan file holds.")
+                            .arg(bytes.size() + at)
+                            .arg(uint(static_cast<unsigned char>(chunk.at(at))), 2, 16,
+                                 QLatin1Char('0'));
+            return std::nullopt;
+        }
+        bytes += chunk;
+    }
+
+    QString text = decoded(bytes);
+    bytes.clear();
+    LineReader in(&text);
     PlanDocument plan;
     plan.roomWidth = in.whole();
     plan.roomHeight = in.whole();

@@ -1,5 +1,7 @@
 #include "planfilewriter.h"
 
+#include "plan/planfiletext.h"
+
 #include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
@@ -49,7 +51,9 @@ void writePiece(QTextStream &out, const PlacedPiece &piece)
 
 bool PlanFileWriter::isStorable(const QString &text)
 {
-    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return PlanFileText::isLineEnd(c.unicode()) || PlanFileText::isForeignControl(c.unicode());
+    });
 }
 
 QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
@@ -67,7 +71,8 @@ bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
 {
     error.clear();
     if (const QString text = firstUnstorableText(plan); !text.isNull()) {
-        error = QStringLiteral("The text \"%1\" holds a line break and cannot be saved.").arg(text);
+        error = QStringLiteral("The text \"%1\" holds a line break or another control "
+                               "character and cannot be saved.").arg(text);
         return false;
     }
 

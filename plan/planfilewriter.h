@@ -9,11 +9,11 @@ class PlanFileWriter
 {
 public:
     // Whether a text can be stored: the format has one value per line and no
-    // escaping, so a text holding a line break cannot.
+    // escaping, so a text holding a line break cannot, and a plan file holds no other
+    // control character than tab, so a text holding one cannot either.
     static bool isStorable(const QString &text);
 
-    // The first name or picture path that cannot be stored because it holds a line
-    // break (the format has one value per line and no escaping); null when all can.
+    // The first text that cannot be stored (see isStorable); null when all can.
     static QString firstUnstorableText(const PlanDocument &plan);
 
     // Writes the whole plan to an open device. Returns false, writing nothing, when a

@@ -42,6 +42,7 @@ private:
     QTemporaryDir pictureDir;
     QString picture;
     QString pictureWithLineBreak;
+    QString pictureWithControl; // its name holds a bell character
 };
 
 void TestChangeBackground::initTestCase()
@@ -55,6 +56,8 @@ void TestChangeBackground::initTestCase()
     pictureWithLineBreak = pictureDir.filePath(QStringLiteral("two\nlines.png"));
     QVERIFY(image.save(picture));
     QVERIFY(image.save(pictureWithLineBreak));
+    pictureWithControl = pictureDir.filePath(QStringLiteral("bell\a.png"));
+    QVERIFY(image.save(pictureWithControl));
 }
 
 void TestChangeBackground::formStartsAsBuilt()
@@ -164,9 +167,10 @@ void TestChangeBackground::refusedPathKeepsDialogOpen_data()
     QTest::newRow("no picture chosen") << QStringList{} << blankPath;
     QTest::newRow("second Browse cancelled clears the path")
         << QStringList{picture, ""} << blankPath;
-    QTest::newRow("path with line break")
-        << QStringList{pictureWithLineBreak}
-        << QStringLiteral("Sorry, the path of the icon cannot contain a line break.");
+    const QString brokenPath = QStringLiteral(
+        "Sorry, the path of the icon cannot contain a line break or another control character.");
+    QTest::newRow("path with line break") << QStringList{pictureWithLineBreak} << brokenPath;
+    QTest::newRow("path with a control character") << QStringList{pictureWithControl} << brokenPath;
 }
 
 void TestChangeBackground::refusedPathKeepsDialogOpen()

@@ -63,6 +63,7 @@ private:
     QTemporaryDir pictureDir;
     QString picture;
     QString pictureWithLineBreak;
+    QString pictureWithControl; // its name holds a bell character
 };
 
 void TestDefineNewItem::initTestCase()
@@ -76,6 +77,8 @@ void TestDefineNewItem::initTestCase()
     pictureWithLineBreak = pictureDir.filePath(QStringLiteral("two\nlines.png"));
     QVERIFY(image.save(picture));
     QVERIFY(image.save(pictureWithLineBreak));
+    pictureWithControl = pictureDir.filePath(QStringLiteral("bell\a.png"));
+    QVERIFY(image.save(pictureWithControl));
 }
 
 void TestDefineNewItem::formStartsAsBuilt()
@@ -191,10 +194,12 @@ void TestDefineNewItem::refusedInputKeepsDialogOpen_data()
     const QString nameRefused = QStringLiteral("Name not accepted.");
     const QString pathRefused = QStringLiteral("Path not accepted.");
     const QString blankName = QStringLiteral("Sorry, the name cannot be left blank.");
-    const QString brokenName = QStringLiteral("Sorry, the name cannot contain a line break.");
+    const QString brokenName = QStringLiteral(
+        "Sorry, the name cannot contain a line break or another control character.");
     const QString blankPath = QStringLiteral("Sorry, the path of the icon cannot be left blank.");
     const QString brokenPath =
-        QStringLiteral("Sorry, the path of the icon cannot contain a line break.");
+        QStringLiteral("Sorry, the path of the icon cannot contain a line break or another "
+                       "control character.");
 
     QTest::newRow("name and path empty: only the name is refused")
         << "" << false << QStringList{} << nameRefused << blankName;
@@ -205,10 +210,14 @@ void TestDefineNewItem::refusedInputKeepsDialogOpen_data()
         << "chair\nleg" << true << QStringList{picture} << nameRefused << brokenName;
     QTest::newRow("pasted name with carriage return")
         << "chair\rleg" << true << QStringList{picture} << nameRefused << brokenName;
+    QTest::newRow("pasted name with an escape character")
+        << "chair\x1b[0m" << true << QStringList{picture} << nameRefused << brokenName;
     QTest::newRow("name with line break refused before empty path")
         << "chair\nleg" << true << QStringList{} << nameRefused << brokenName;
     QTest::newRow("path with line break")
         << "chair" << false << QStringList{pictureWithLineBreak} << pathRefused << brokenPath;
+    QTest::newRow("path with a control character")
+        << "chair" << false << QStringList{pictureWithControl} << pathRefused << brokenPath;
 }
 
 void TestDefineNewItem::refusedInputKeepsDialogOpen()

@@ -25,13 +25,27 @@ struct Plan
         view.show();
     }
 
-    FurnitureItem *add(int width, int height, const QPointF &pos, const QString &name = "chair")
+    FurnitureItem *add(int width, int height, const QPointF &pos, const QString &name = "chair",
+                       const QString &picture = chairPicture)
     {
-        auto *piece = new FurnitureItem(width, height, 0, chairPicture, name);
+        auto *piece = new FurnitureItem(width, height, 0, picture, name);
         piece->setPos(pos);
         scene.addItem(piece);
         return piece;
     }
+
+    // The whole scene drawn on white.
+    QImage rendered()
+    {
+        QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(), scene.sceneRect());
+        return image;
+    }
+
+    // What the view shows.
+    QImage shown() const { return view.viewport()->grab().toImage(); }
 
     QGraphicsScene scene;
     QGraphicsView view;
@@ -256,29 +270,37 @@ void TestFurnitureItem::extremeSizesPaintAndHitTest()
     QFETCH(int, width);
     QFETCH(int, height);
     Plan plan;
+    const QImage emptyScene = plan.rendered();
+    const QImage emptyView = plan.shown();
     FurnitureItem *piece = plan.add(width, height, {200, 200});
     piece->setRotation(22.5);
 
-    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    plan.scene.render(&painter, QRectF(), QRectF(0, 0, 400, 300));
-    painter.end();
-    plan.view.grab();
-
     // A negative size still spans an area for the mouse, so the piece can be deleted,
-    // but only a positive size has a picture to draw.
+    // but only a positive size has a picture to draw: anywhere in the scene, not just
+    // where the piece stands.
     QCOMPARE(plan.scene.items(QPointF(200, 200)).contains(piece), width != 0 && height != 0);
-    QCOMPARE(image.pixel(200, 200) != QColor(Qt::white).rgb(), width > 0 && height > 0);
+    const bool drawsPicture = width > 0 && height > 0;
+    const QImage scene = plan.rendered();
+    QCOMPARE(scene != emptyScene, drawsPicture);
+    if (!drawsPicture)
+        QCOMPARE(plan.shown(), emptyView);
+
+    // What is drawn stays within the piece's place.
+    const QRect place = piece->sceneBoundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (int y = 0; y < scene.height(); ++y) {
+        for (int x = 0; x < scene.width(); ++x) {
+            if (!place.contains(x, y) && scene.pixel(x, y) != emptyScene.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("drawn at (%1, %2)").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestFurnitureItem::missingPictureStillHandlesTheMouse()
 {
     Plan plan;
-    auto *piece = new FurnitureItem(40, 40, 0, "/nonexistent/gone.png", "ghost");
-    piece->setPos(200, 200);
-    plan.scene.addItem(piece);
-    plan.view.grab();
+    const QImage emptyView = plan.shown();
+    FurnitureItem *piece = plan.add(40, 40, {200, 200}, "ghost", "/nonexistent/gone.png");
+    QCOMPARE(plan.shown(), emptyView);
 
     ViewInput::press(&plan.view, Qt::LeftButton, {200, 200});
     ViewInput::move(&plan.view, {250, 260});

@@ -36,12 +36,12 @@ class TestMainWindow : public QObject
 private slots:
     void windowHasItsTitleSizeAndWidgets();
     void fileMenuListsCommandsInOrder();
-    void catalogueStartsWithBuiltInPieces_data();
     void catalogueStartsWithBuiltInPieces();
     void catalogueViewSettings();
     void removeTakesOutTheCurrentRow();
     void removeWithoutCurrentRowDoesNothing();
     void removingEveryRowThenAddingMakesRowZero();
+    void addToPlanCopiesTheCurrentRow_data();
     void addToPlanCopiesTheCurrentRow();
     void addToPlanWithoutCurrentRowDoesNothing();
     void planStartsWithTheStretchedRoom();
@@ -122,30 +122,37 @@ void TestMainWindow::fileMenuListsCommandsInOrder()
     }
 }
 
-void TestMainWindow::catalogueStartsWithBuiltInPieces_data()
-{
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QStringList>("texts");
-    const QString pictures = QStringLiteral(":/Pictures/Pictures/");
-    QTest::newRow("first") << 0 << QStringList{"big shelf", "90", "30", pictures + "big shelf.png"};
-    QTest::newRow("chair") << 1 << QStringList{"chair", "40", "40", pictures + "chair.png"};
-    QTest::newRow("name differs from picture")
-            << 12 << QStringList{"space for back excercise", "180", "150",
-                                 pictures + "back_excercise.png"};
-    QTest::newRow("jpeg picture") << 15 << QStringList{"nappy changing table", "82", "54",
-                                                      pictures + "nappychanging.jpg"};
-    QTest::newRow("last") << 17 << QStringList{"play pen", "240", "140", pictures + "playpen.png"};
-}
-
 void TestMainWindow::catalogueStartsWithBuiltInPieces()
 {
-    QFETCH(int, row);
-    QFETCH(QStringList, texts);
+    const QString p = QStringLiteral(":/Pictures/Pictures/");
+    const QList<QStringList> builtIn = {
+        {"big shelf", "90", "30", p + "big shelf.png"},
+        {"chair", "40", "40", p + "chair.png"},
+        {"coffee_table", "90", "90", p + "coffee_table.png"},
+        {"couch", "170", "80", p + "couch.png"},
+        {"desk", "140", "60", p + "desk.png"},
+        {"desk chair", "50", "50", p + "desk chair.png"},
+        {"dining_table", "90", "160", p + "dining_table.png"},
+        {"plant", "40", "40", p + "plant.png"},
+        {"small shelf", "45", "30", p + "small shelf.png"},
+        {"step", "36", "36", p + "step.png"},
+        {"stool", "35", "35", p + "stool.png"},
+        {"white cabinet", "90", "37", p + "white cabinet.png"},
+        {"space for back excercise", "180", "150", p + "back_excercise.png"},
+        {"bed", "165", "200", p + "bed.jpg"},
+        {"dryer", "140", "56", p + "dryer.jpg"},
+        {"nappy changing table", "82", "54", p + "nappychanging.jpg"},
+        {"baby bed", "65", "125", p + "babybed.jpg"},
+        {"play pen", "240", "140", p + "playpen.png"},
+    };
     PlannerWindow planner;
-    QCOMPARE(planner.model()->rowCount(), 18);
     QCOMPARE(planner.model()->columnCount(), 4);
-    QCOMPARE(planner.row(row), texts);
-    QVERIFY2(!QPixmap(texts.at(3)).isNull(), qPrintable(texts.at(3)));
+    QList<QStringList> rows;
+    for (int row = 0; row < planner.model()->rowCount(); ++row)
+        rows.append(planner.row(row));
+    QCOMPARE(rows, builtIn);
+    for (const QStringList &row : builtIn)
+        QVERIFY2(!QPixmap(row.at(3)).isNull(), qPrintable(row.at(3)));
 }
 
 void TestMainWindow::catalogueViewSettings()
@@ -218,23 +225,47 @@ void TestMainWindow::removingEveryRowThenAddingMakesRowZero()
     QCOMPARE(planner.pieces().first()->width, 40);
 }
 
+void TestMainWindow::addToPlanCopiesTheCurrentRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRectF>("area"); // in the scene
+    QTest::newRow("square chair") << 1 << "chair" << 40 << 40 << QRectF(180, 180, 40, 40);
+    QTest::newRow("wide couch") << 3 << "couch" << 170 << 80 << QRectF(115, 160, 170, 80);
+    QTest::newRow("tall dining table")
+            << 6 << "dining_table" << 90 << 160 << QRectF(155, 120, 90, 160);
+    QTest::newRow("odd height reaches further down")
+            << 11 << "white cabinet" << 90 << 37 << QRectF(155, 182, 90, 37);
+}
+
 void TestMainWindow::addToPlanCopiesTheCurrentRow()
 {
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRectF, area);
     PlannerWindow planner;
-    planner.makeCurrent(1); // chair, 40 x 40
+    const QString picture = planner.row(row).at(3);
+    planner.makeCurrent(row);
     planner.press("buttonAddToView");
     planner.press("buttonAddToView");
 
     const QList<FurnitureItem *> pieces = planner.pieces();
     QCOMPARE(pieces.size(), 2);
     for (FurnitureItem *piece : pieces) {
+        QCOMPARE(piece->name, name);
+        QCOMPARE(piece->width, width);
+        QCOMPARE(piece->height, height);
         QCOMPARE(piece->pos(), QPointF(200, 200));
-        QCOMPARE(piece->sceneBoundingRect(), QRectF(180, 180, 40, 40));
+        QCOMPARE(piece->sceneBoundingRect(), area);
         QCOMPARE(piece->zValue(), 0.0);
         QCOMPARE(piece->layer, 0);
         QCOMPARE(piece->rotationAngle, 0.0);
-        QCOMPARE(piece->picturePath, QStringLiteral(":/Pictures/Pictures/chair.png"));
-        QVERIFY(piece->toolTip().startsWith("chair:<br> - Click and drag to move it."));
+        QCOMPARE(piece->picturePath, picture);
+        QVERIFY(piece->toolTip().startsWith(name + ":<br> - Click and drag to move it."));
     }
     // The later piece lies on top: a right press takes it, not the first.
     FurnitureItem *first = pieces.last();
@@ -340,15 +371,38 @@ void TestMainWindow::extremeRoomSizes()
     planner.makeCurrent(1);
     planner.press("buttonAddToView");
 
-    // Showing and scrolling such a room stays quick and small.
+    // Shown through the view: a huge room shows its picture stretched without
+    // smoothing, so the middle of one picture pixel, scrolled to the middle of the view,
+    // shows that pixel's colour. An empty room shows nothing but the view's background
+    // around the piece.
     QGraphicsView *view = planner.view();
-    QVERIFY(!view->grab().isNull());
-    view->centerOn(QPointF(size / 2.0, size / 2.0));
-    QVERIFY(!view->grab().isNull());
+    const QImage picture = QImage(defaultRoom).convertToFormat(QImage::Format_RGB32);
+    const QPoint middlePixel(picture.width() / 2, picture.height() / 2);
+    const QPointF middle(size * (middlePixel.x() + 0.5) / picture.width(),
+                         size * (middlePixel.y() + 0.5) / picture.height());
+    view->centerOn(middle);
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (size > 0) {
+        QCOMPARE(shown.pixel(view->mapFromScene(middle)), picture.pixel(middlePixel));
+    } else {
+        const QRect piece = view->mapFromScene(planner.pieces().first()->sceneBoundingRect())
+                                    .boundingRect()
+                                    .adjusted(-1, -1, 1, 1);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (!piece.contains(x, y))
+                    QCOMPARE(QColor(shown.pixel(x, y)), QColor(195, 194, 202));
+            }
+        }
+    }
+
+    // The far corner of a huge room is the picture's last pixel stretched over it.
     if (size > 0) {
         QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, size, size));
         const QImage corner = planner.renderRoom(QRectF(size - 100, size - 100, 100, 100));
-        QVERIFY(corner.pixel(50, 50) != qRgb(0, 0, 0));
+        QImage expected(corner.size(), QImage::Format_RGB32);
+        expected.fill(picture.pixel(picture.width() - 1, picture.height() - 1));
+        QCOMPARE(corner, expected);
     }
 }
 
@@ -359,24 +413,13 @@ void TestMainWindow::newItemDialogAppendsConfirmedEntry()
     QVERIFY(QPixmap(":/Pictures/Pictures/babybed.jpg").save(picture));
 
     PlannerWindow planner;
-    ModalDriver driver;
-    driver.answer("DefineNewItem", [&](QWidget *dialog) {
-        QTest::keyClicks(dialog->findChild<QLineEdit *>("nameEdit"), "crib");
-        dialog->findChild<QSlider *>("heightSlider")->setValue(120);
-        dialog->findChild<QSlider *>("widthSlider")->setValue(80);
-        driver.answerFileDialog(picture);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    planner.press("buttonAddToList");
-    QVERIFY(driver.finished());
-
+    QVERIFY(planner.addNewItem("crib", 120, 80, picture));
     QCOMPARE(planner.model()->rowCount(), 19);
     QCOMPARE(planner.row(18), (QStringList{"crib", "80", "120", picture}));
     QVERIFY(!planner.table()->currentIndex().isValid());
 
     // The dialog opens again as it was left.
+    ModalDriver driver;
     driver.answer("DefineNewItem", [](QWidget *dialog) {
         QCOMPARE(dialog->findChild<QLineEdit *>("nameEdit")->text(), QStringLiteral("crib"));
         QCOMPARE(dialog->findChild<QLabel *>("heightDisplay")->text(), QStringLiteral("120cm"));

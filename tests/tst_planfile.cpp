@@ -2,6 +2,7 @@
 #include "plan/planfilewriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(PlanDocument)
@@ -78,11 +79,15 @@ PlanDocument largePlan()
     return plan;
 }
 
-PlanDocument readBytes(QByteArray bytes)
+std::optional<PlanDocument> readBytes(QByteArray bytes, QString *error = nullptr)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return PlanFileReader::read(&buffer);
+    PlanFileReader reader;
+    std::optional<PlanDocument> plan = reader.read(&buffer);
+    if (error)
+        *error = reader.errorString();
+    return plan;
 }
 
 QByteArray writtenBytes(const PlanDocument &plan, bool *ok = nullptr)
@@ -176,10 +181,12 @@ private slots:
     void writesTheFormatByteForByte();
     void readsWhateverTheFileHolds_data();
     void readsWhateverTheFileHolds();
+    void refusesFilesThatAreNoPlans_data();
+    void refusesFilesThatAreNoPlans();
     void reportsDeviceWriteErrors_data();
     void reportsDeviceWriteErrors();
-    void refusesTextsWithLineBreaks_data();
-    void refusesTextsWithLineBreaks();
+    void refusesTextsWithControlCharacters_data();
+    void refusesTextsWithControlCharacters();
 };
 
 void TestPlanFile::writeThenReadGivesTheSamePlan_data()
@@ -250,7 +257,10 @@ void TestPlanFile::writeThenReadGivesTheSamePlan()
     bool ok = false;
     const QByteArray bytes = writtenBytes(plan, &ok);
     QVERIFY(ok);
-    compareDocuments(readBytes(bytes), plan);
+    QString error;
+    const std::optional<PlanDocument> read = readBytes(bytes, &error);
+    QVERIFY2(read, qPrintable(error));
+    compareDocuments(*read, plan);
 }
 
 void TestPlanFile::writesTheFormatByteForByte_data()
@@ -405,10 +415,49 @@ void TestPlanFile::readsWhateverTheFileHolds_data()
 
     QTest::newRow("utf-8 byte order mark skipped") << "\xef\xbb\xbf" + room << roomOnly;
 
-    // FF FE would announce UTF-16; read as UTF-8 it is two undecodable bytes.
+    // FF FE would announce UTF-16; it is no UTF-8, so the file reads as Windows-1252,
+    // where it is the two letters "ÿþ" before the room width.
     PlanDocument notUtf16 = roomOnly;
     notUtf16.roomWidth = 0;
     QTest::newRow("utf-16 byte order mark not honoured") << "\xff\xfe" + room << notUtf16;
+
+    PlanDocument kitchen = roomOnly;
+    kitchen.roomPicture = QStringLiteral("K\u00fcche.png");
+    kitchen.catalogue = {{QStringLiteral("K\u00fcchenstuhl \u20ac"), "40", "40", ""}};
+    QTest::newRow("windows-1252 texts")
+        << QByteArray("100\n50\nK\xfc" "che.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
+        << kitchen;
+
+    // One byte that is no UTF-8 decides for the whole file: the valid UTF-8 of the
+    // first line is read as Windows-1252 too, never mixed with the rest.
+    PlanDocument whole = kitchen;
+    whole.roomPicture = QStringLiteral("gr\u00c3\u00b6\u00c3\u0178e.png");
+    QTest::newRow("one byte that is no utf-8 decides for the whole file")
+        << QByteArray("100\n50\ngr\xc3\xb6\xc3\x9f" "e.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
+        << whole;
+
+    PlanDocument cutCharacter = roomOnly;
+    cutCharacter.roomPicture = QStringLiteral("room \u00c3");
+    QTest::newRow("utf-8 cut inside the last character")
+        << QByteArray("100\n50\nroom \xc3") << cutCharacter;
+
+    // Every byte above ASCII, as Windows-1252 reads it: 0x80 to 0x9F by this table
+    // (the five bytes the code page leaves undefined read as the code points of the
+    // same number), 0xA0 to 0xFF as the code points of the same number.
+    const char16_t from0x80[32] = {
+        0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+        0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008d, 0x017d, 0x008f,
+        0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
+        0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+    QByteArray everyByte;
+    QString everyCharacter;
+    for (int byte = 0x80; byte <= 0xff; ++byte) {
+        everyByte.append(char(byte));
+        everyCharacter.append(QChar(byte < 0xa0 ? from0x80[byte - 0x80] : char16_t(byte)));
+    }
+    PlanDocument codePage = roomOnly;
+    codePage.roomPicture = everyCharacter;
+    QTest::newRow("every windows-1252 byte") << "100\n50\n" + everyByte + "\n" << codePage;
 }
 
 void TestPlanFile::readsWhateverTheFileHolds()
@@ -416,7 +465,70 @@ void TestPlanFile::readsWhateverTheFileHolds()
     QFETCH(QByteArray, file);
     QFETCH(PlanDocument, expected);
 
-    compareDocuments(readBytes(file), expected);
+    QString error;
+    const std::optional<PlanDocument> read = readBytes(file, &error);
+    QVERIFY2(read, qPrintable(error));
+    QVERIFY(error.isEmpty());
+    compareDocuments(*read, expected);
+}
+
+void TestPlanFile::refusesFilesThatAreNoPlans_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("offset"); // of the first byte no plan file holds
+
+    QTest::newRow("NUL byte alone") << QByteArray(1, '\0') << qsizetype(0);
+    QByteArray nulInName = exampleFile;
+    nulInName.replace("couch\n170", QByteArray("cou\0ch\n170", 11));
+    QTest::newRow("NUL byte inside a plan") << nulInName << exampleFile.indexOf("couch") + 3;
+    for (int control = 0x01; control < 0x20; ++control) {
+        if (control == '\t' || control == '\n' || control == '\r')
+            continue;
+        QTest::addRow("control character 0x%02x", control)
+            << "100\n50\nroom" + QByteArray(1, char(control)) + ".png\n" << qsizetype(11);
+    }
+    QTest::newRow("delete character") << QByteArray("100\n\x7f\n") << qsizetype(4);
+
+    const auto resource = [](const char *name) {
+        QFile file(QStringLiteral(":/Pictures/Pictures/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::newRow("PNG picture") << resource("chair.png") << qsizetype(6);
+    const QByteArray jpeg = resource("bed.jpg");
+    QTest::newRow("JPEG picture") << jpeg << qsizetype(jpeg.indexOf('\0'));
+    const QString text = QStringLiteral("100\n50\nroom.png\n");
+    QTest::newRow("UTF-16 text")
+        << QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+        << qsizetype(1);
+
+    // Far past the first piece the reader takes, so that every piece is checked.
+    QByteArray lateControl = "100\n50\n" + QByteArray(300000, 'a') + "\n0\n--- \n0\n";
+    lateControl[250000] = '\x1b';
+    QTest::newRow("escape character deep inside") << lateControl << qsizetype(250000);
+}
+
+void TestPlanFile::refusesFilesThatAreNoPlans()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, offset);
+    QVERIFY(offset >= 0);
+
+    QByteArray bytes = file;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    PlanFileReader reader;
+    QVERIFY(!reader.read(&buffer));
+    const QString where = QStringLiteral("byte %1 ").arg(offset);
+    QVERIFY2(reader.errorString().contains(where), qPrintable(reader.errorString()));
+
+    // The same reader reads the next file afresh.
+    QBuffer example;
+    example.setData(exampleFile);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const std::optional<PlanDocument> plan = reader.read(&example);
+    QVERIFY(plan);
+    QVERIFY(reader.errorString().isEmpty());
+    compareDocuments(*plan, examplePlan());
 }
 
 void TestPlanFile::reportsDeviceWriteErrors_data()
@@ -454,7 +566,7 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QCOMPARE(roomy.stored, whole);
 }
 
-void TestPlanFile::refusesTextsWithLineBreaks_data()
+void TestPlanFile::refusesTextsWithControlCharacters_data()
 {
     QTest::addColumn<PlanDocument>("plan");
     QTest::addColumn<QString>("unstorable");
@@ -485,11 +597,20 @@ void TestPlanFile::refusesTextsWithLineBreaks_data()
     lastOfMany.pieces.last().name = lf;
     QTest::newRow("last of many pieces") << lastOfMany << lf;
 
+    QTest::newRow("catalogue name with a NUL character")
+        << changed([&](PlanDocument &p) { p.catalogue[0].name = QStringLiteral("ch\0air"); })
+        << QStringLiteral("ch\0air");
+    QTest::newRow("room picture with an escape character")
+        << changed([&](PlanDocument &p) { p.roomPicture = "\x1b[1mroom.png"; })
+        << QStringLiteral("\x1b[1mroom.png");
+    QTest::newRow("piece name with a delete character")
+        << changed([&](PlanDocument &p) { p.pieces[0].name = "chair\x7f"; })
+        << QStringLiteral("chair\x7f");
     QTest::newRow("first of several reported")
         << changed([&](PlanDocument &p) { p.catalogue[0].name = cr; p.pieces[0].name = lf; }) << cr;
 }
 
-void TestPlanFile::refusesTextsWithLineBreaks()
+void TestPlanFile::refusesTextsWithControlCharacters()
 {
     QFETCH(PlanDocument, plan);
     QFETCH(QString, unstorable);

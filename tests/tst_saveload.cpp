@@ -5,8 +5,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHeaderView>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -14,6 +19,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +98,48 @@ QString saveAs(PlannerWindow &planner, const QString &typedName)
     return message;
 }
 
+// Runs one case of this test program again in a child process as the unprivileged
+// user nobody, dropped to with setpriv (util-linux), and fails if the case fails there.
+// The child runs from a copy in a folder that anyone may read, since nobody may not
+// reach the build folder (a clone under /root, say), and it keeps its temporary files
+// in a folder that anyone may write.
+void runAsNobody(const QString &testCase)
+{
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(shared.path(), everyone));
+    const QString program = shared.filePath("tst_saveload");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString scratch = shared.filePath("scratch");
+    QVERIFY(QDir().mkdir(scratch));
+    QVERIFY(QFile::setPermissions(scratch, everyone | QFile::WriteGroup | QFile::WriteOther));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", scratch);
+    environment.insert("TMPDIR", scratch);
+    environment.remove("XDG_RUNTIME_DIR");
+    // In a sanitizer build the leak checker would need its suppressions file, which
+    // nobody may not be able to read either; this process checks the same code for leaks.
+    environment.remove("LSAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program, testCase});
+    QVERIFY2(child.waitForFinished(90000), qPrintable(child.errorString()));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // Without the platform's warnings, which would crowd the failure out of the report.
+    const QString report = output.split('\n').filter(QRegularExpression("^(?!QWARN)")).join('\n');
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(report));
+    // It ran that very case, as nobody, rather than failing to start or passing nothing.
+    const QString passed = QStringLiteral("PASS   : TestSaveLoad::%1(%2)")
+                                   .arg(testCase.section(':', 0, 0), testCase.section(':', 1));
+    QVERIFY2(output.contains(passed), qPrintable(report));
+}
+
 // Loads through File > Load, picking the file in the real file dialog.
 void load(PlannerWindow &planner, const QString &fileName)
 {
@@ -115,6 +163,8 @@ private slots:
     void cancelledSaveWritesNothing();
     void saveReportsFileThatCannotBeOpened();
     void failedWriteKeepsEarlierFile();
+    void saveIntoFolderWithoutWritePermission_data();
+    void saveIntoFolderWithoutWritePermission();
     void textWithLineBreakIsRefused();
     void saveThenLoadGivesBackEverything();
     void loadedPiecesKeepReactingFromTheirState();
@@ -122,6 +172,11 @@ private slots:
     void piecesOnOneLayerTradePlacesAfterReload();
     void cancelledLoadChangesNothing();
     void loadOfEmptyFileEmptiesEverything();
+    void loadOfFileThatIsNoPlanChangesNothing_data();
+    void loadOfFileThatIsNoPlanChangesNothing();
+    void windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8();
+    void pictureColumnStaysHiddenWhenCatalogueIsRefilled_data();
+    void pictureColumnStaysHiddenWhenCatalogueIsRefilled();
 
 private:
     QTemporaryDir folder;
@@ -207,6 +262,62 @@ void TestSaveLoad::failedWriteKeepsEarlierFile()
     QVERIFY2(message.startsWith("Error, could not write the file."), qPrintable(message));
     QCOMPARE(contents(name), QByteArray("an earlier plan\n"));
     QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{"kept.sav"});
+}
+
+void TestSaveLoad::saveIntoFolderWithoutWritePermission_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // the file before the save; null: none
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray plan = "an earlier plan\n";
+    const QString refused = QStringLiteral("Error, could not open file for writing.");
+    QTest::newRow("writable file written in place") << plan << true << "<none>";
+    QTest::newRow("read-only file kept") << plan << false << refused;
+    QTest::newRow("new file refused") << QByteArray() << true << refused;
+}
+
+// The folder takes no new file, so no temporary file can be made beside the plan; a
+// file there that the user may write is written in place, as a plain write would.
+void TestSaveLoad::saveIntoFolderWithoutWritePermission()
+{
+    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
+    if (geteuid() == 0) {
+        runAsNobody(QStringLiteral("saveIntoFolderWithoutWritePermission:")
+                    + QString::fromUtf8(QTest::currentDataTag()));
+        return;
+    }
+    QFETCH(QByteArray, earlier);
+    QFETCH(bool, fileWritable);
+    QFETCH(QString, message);
+
+    QTemporaryDir here;
+    const QString locked = here.filePath("locked");
+    QVERIFY(QDir().mkdir(locked));
+    const QString name = locked + "/plan.sav";
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto lockedFolder = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    if (!earlier.isNull()) {
+        QVERIFY(writeFile(name, earlier));
+        QVERIFY(QFile::setPermissions(name, fileWritable ? readable | QFile::WriteOwner : readable));
+    }
+    QVERIFY(QFile::setPermissions(locked, lockedFolder));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(locked, lockedFolder | QFile::WriteOwner); });
+    QVERIFY2(!QFile(locked + "/probe").open(QIODevice::WriteOnly), "the folder is not locked");
+
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    const QString elsewhere = here.filePath("elsewhere.sav");
+    QCOMPARE(saveAs(planner, elsewhere), QStringLiteral("<none>"));
+    QCOMPARE(saveAs(planner, name), message);
+
+    if (message == "<none>")
+        QCOMPARE(contents(name), contents(elsewhere));
+    else if (!earlier.isNull())
+        QCOMPARE(contents(name), earlier);
+    const QStringList left = earlier.isNull() ? QStringList() : QStringList{"plan.sav"};
+    QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), left);
 }
 
 void TestSaveLoad::textWithLineBreakIsRefused()
@@ -371,7 +482,145 @@ void TestSaveLoad::loadOfEmptyFileEmptiesEverything()
     QCOMPARE(planner.model()->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
     QCOMPARE(planner.scene()->items().size(), 1);
     QVERIFY(planner.pieces().isEmpty());
-    QVERIFY(!planner.view()->grab().isNull());
+    // A room of 0 x 0 without a picture: the view shows nothing but its background.
+    const QImage shown = planner.view()->viewport()->grab().toImage();
+    QImage background(shown.size(), shown.format());
+    background.fill(QColor(195, 194, 202));
+    QCOMPARE(shown, background);
+}
+
+void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QFile photo(":/Pictures/Pictures/sofa.jpeg");
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    QTest::newRow("photo") << "holiday.jpeg" << photo.readAll();
+    QTest::newRow("another program's save file")
+        << "game.sav" << QByteArray("SAVEGAME\x01\x00\x00\x00level 3\nlives 2\n", 27);
+    QByteArray nul = "1000\n400\n:/Pictures/Pictures/background.png\n0\n--- \n0\n";
+    nul.insert(5, '\0');
+    QTest::newRow("plan with a NUL byte") << "damaged.sav" << nul;
+}
+
+void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    const QString name = folder.filePath(fileName);
+    QVERIFY(writeFile(name, bytes));
+
+    PlannerWindow planner;
+    planner.changeRoom(300, 700, ":/Pictures/Pictures/sofa.jpeg");
+    planner.makeCurrent(0);
+    planner.press("buttonRemoveFromList");
+    planner.addToPlan(2)->setPos(350, 120);
+    const QList<QStringList> rows = catalogueRows(planner);
+    const QList<PieceState> pieces = pieceStates(planner);
+    const QImage room = planner.renderRoom(QRectF(0, 0, 700, 300));
+
+    ModalDriver driver;
+    QString title;
+    QString text;
+    driver.answerFileDialog(name);
+    driver.answerMessageBox(&title, &text);
+    planner.action("actionLoad")->trigger();
+    QVERIFY(driver.finished());
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, QStringLiteral("Could not load \"%1\": it is not a plan file.").arg(fileName));
+
+    QCOMPARE(catalogueRows(planner), rows);
+    QCOMPARE(pieceStates(planner), pieces);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 700, 300));
+    QCOMPARE(planner.renderRoom(QRectF(0, 0, 700, 300)), room);
+    QCOMPARE(contents(name), bytes);
+}
+
+void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()
+{
+    // Written where the system's encoding was Windows-1252: "ü" is the one byte FC
+    // and "€" the byte 80.
+    const QByteArray windows = "1000\n400\n/home/j\xfcrgen/K\xfc" "che.png\n1\n"
+                               "K\xfc" "chentisch \x80\n120\n80\n/home/j\xfcrgen/tisch.png\n--- \n1\n"
+                               "K\xfc" "chentisch \x80\n120\n80\n/home/j\xfcrgen/tisch.png\n"
+                               "300\n200\n0\n0\n";
+    const QString name = folder.filePath("kueche.sav");
+    QVERIFY(writeFile(name, windows));
+
+    PlannerWindow planner;
+    load(planner, name);
+    const QString table = QStringLiteral("K\u00fcchentisch \u20ac");
+    QCOMPARE(catalogueRows(planner),
+             (QList<QStringList>{{table, "120", "80", QStringLiteral("/home/j\u00fcrgen/tisch.png")}}));
+    QCOMPARE(planner.pieces().size(), 1);
+    QCOMPARE(planner.pieces().first()->name, table);
+
+    const QString again = folder.filePath("again.sav");
+    QCOMPARE(saveAs(planner, again), QStringLiteral("<none>"));
+    QByteArray utf8 = windows;
+    utf8.replace("\xfc", "\xc3\xbc").replace("\x80", "\xe2\x82\xac");
+    QCOMPARE(contents(again), utf8);
+}
+
+void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled_data()
+{
+    // Each way of emptying the catalogue, then a way of filling it again.
+    QTest::addColumn<QByteArray>("loaded"); // loaded first; null: nothing loaded
+    QTest::addColumn<bool>("removeEveryRow");
+    QTest::addColumn<bool>("loadRowsAfter"); // refilled by Load, else by a new item
+
+    const QByteArray noRows = "1000\n400\n:/Pictures/Pictures/background.png\n0\n--- \n0\n";
+    const QByteArray twoRows = "1000\n400\n:/Pictures/Pictures/background.png\n2\n"
+                               "chair\n40\n40\n:/Pictures/Pictures/chair.png\n"
+                               "couch\n170\n80\n:/Pictures/Pictures/couch.png\n--- \n0\n";
+    QTest::newRow("file without rows, then a new item") << noRows << false << false;
+    QTest::newRow("empty file, then a new item") << QByteArray("") << false << false;
+    QTest::newRow("every row removed, then a new item") << QByteArray() << true << false;
+    QTest::newRow("loaded rows all removed, then a new item") << twoRows << true << false;
+    QTest::newRow("file without rows, then a file with rows") << noRows << false << true;
+}
+
+void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(bool, removeEveryRow);
+    QFETCH(bool, loadRowsAfter);
+    const QString picture = folder.filePath("crib.png");
+    QVERIFY(QImage(":/Pictures/Pictures/babybed.jpg").save(picture));
+
+    PlannerWindow planner;
+    if (!loaded.isNull()) {
+        const QString first = folder.filePath("first.sav");
+        QVERIFY(writeFile(first, loaded));
+        load(planner, first);
+    }
+    while (removeEveryRow && planner.model()->rowCount() > 0) {
+        planner.makeCurrent(0);
+        planner.press("buttonRemoveFromList");
+    }
+    QCOMPARE(planner.model()->rowCount(), 0);
+
+    QStringList expected;
+    if (loadRowsAfter) {
+        const QString rows = folder.filePath("rows.sav");
+        QVERIFY(writeFile(rows, "1000\n400\n:/Pictures/Pictures/background.png\n1\n"
+                                "mat\n180\n60\n:/Pictures/Pictures/yoga.png\n--- \n0\n"));
+        load(planner, rows);
+        expected = {"mat", "180", "60", ":/Pictures/Pictures/yoga.png"};
+    } else {
+        QVERIFY(planner.addNewItem("crib", 120, 80, picture));
+        expected = {"crib", "80", "120", picture};
+    }
+
+    QCOMPARE(catalogueRows(planner), QList<QStringList>{expected});
+    QTableView *table = planner.table();
+    QHeaderView *header = table->horizontalHeader();
+    QVERIFY(table->isColumnHidden(3));
+    QCOMPARE(header->count() - header->hiddenSectionCount(), 3);
+    QCOMPARE(table->columnWidth(0), 120);
+    QCOMPARE(table->columnWidth(1), 90);
+    QCOMPARE(table->columnWidth(2), 90);
 }
 
 QTEST_MAIN(TestSaveLoad)

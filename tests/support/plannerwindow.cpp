@@ -1,11 +1,13 @@
 #include "plannerwindow.h"
 
 #include "plan/furnitureitem.h"
-#include "support/modaldriver.h"
+#include "dialogform.h"
+#include "modaldriver.h"
 
 #include <QAction>
 #include <QGraphicsView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -93,6 +95,23 @@ void PlannerWindow::load(const QString &fileName)
     driver.answerFileDialog(fileName);
     action("actionLoad")->trigger();
     QVERIFY(driver.finished());
+}
+
+bool PlannerWindow::addNewItem(const QString &name, int height, int width,
+                               const QString &picture) const
+{
+    ModalDriver driver;
+    driver.answer("DefineNewItem", [&](QWidget *dialog) {
+        // The dialog opens with what it held last; the typed name replaces it.
+        auto *nameEdit = DialogForm::child<QLineEdit>(*dialog, "nameEdit");
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, name);
+        DialogForm::setSizes(*dialog, height, width);
+        DialogForm::browse(driver, *dialog, picture);
+        DialogForm::press(*dialog, QDialogButtonBox::Ok);
+    });
+    press("buttonAddToList");
+    return driver.finished();
 }
 
 void PlannerWindow::changeRoom(int height, int width, const QString &picture)

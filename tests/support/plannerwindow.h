@@ -36,6 +36,10 @@ struct PlannerWindow
     QStringList row(int row) const;
     // Loads a plan file through File > Load, picking it in the real file dialog.
     void load(const QString &fileName);
+    // Adds a catalogue entry through "Add new item to list" and the dialog it opens,
+    // typing the name, setting the sliders and picking the picture file as a user
+    // does; true when the dialog was worked through and closed.
+    bool addNewItem(const QString &name, int height, int width, const QString &picture) const;
     // Confirms a room as the background dialog would: height first.
     void changeRoom(int height, int width, const QString &picture);
     // The scene's area drawn into an image on black.
