@@ -74,6 +74,15 @@ void TestChangeBackground::formStartsAsBuilt()
         {"pushButton", 2, 3, 1, 1},    {"heightDisplay", 0, 3, 1, 1},
         {"pathEdit", 2, 1, 1, 2},      {"label_4", 2, 0, 1, 1},
     });
+
+    // The disabled path field takes no focus.
+    ModalDriver driver;
+    QStringList order;
+    QVERIFY(driver.runModal(dialog, [&] {
+        order = tabOrder(dialog);
+        press(dialog, QDialogButtonBox::Cancel);
+    }));
+    QCOMPARE(order, (QStringList{"OK", "Cancel", "heightSlider", "widthSlider", "pushButton"}));
 }
 
 void TestChangeBackground::displayFollowsSlider_data()

@@ -96,6 +96,15 @@ void TestDefineNewItem::formStartsAsBuilt()
         {"pathEdit", 3, 1, 1, 2},      {"pushButton", 3, 3, 1, 1},
         {"buttonBox", 4, 2, 1, 2},     {"heightSlider", 1, 1, 1, 2},
     });
+
+    // The disabled path field takes no focus.
+    ModalDriver driver;
+    QStringList order;
+    QVERIFY(driver.runModal(dialog, [&] {
+        order = tabOrder(dialog);
+        press(dialog, QDialogButtonBox::Cancel);
+    }));
+    QCOMPARE(order, (QStringList{"nameEdit", "widthSlider", "pushButton", "OK", "Cancel", "heightSlider"}));
 }
 
 void TestDefineNewItem::displayFollowsSlider_data()

@@ -2,6 +2,7 @@
 
 #include "modaldriver.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -57,6 +58,37 @@ void compareGrid(const QWidget &form, const QList<Cell> &cells)
         QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}),
                  QList<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
     }
+}
+
+namespace {
+
+QString focusName(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        button && widget->objectName().isEmpty()) {
+        return QString(button->text()).remove(QLatin1Char('&'));
+    }
+    return widget->objectName();
+}
+
+} // namespace
+
+QStringList tabOrder(QDialog &dialog)
+{
+    QStringList order;
+    const QWidget *first = dialog.focusWidget();
+    if (!first)
+        return order;
+    order << focusName(first);
+    // Bounded, so that a focus chain without a way back fails instead of hanging.
+    for (int step = 0; step < 32; ++step) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        if (dialog.focusWidget() == first)
+            return order;
+        order << focusName(dialog.focusWidget());
+    }
+    order << QStringLiteral("(no way back to the first)");
+    return order;
 }
 
 void comparePictureControls(const QWidget &form, int sliderMaximum)

@@ -38,6 +38,10 @@ struct Cell
 // Compares the form's widgets, in creation order (which is also the tab order), with
 // the cells, and each widget's place in the grid with its cell.
 void compareGrid(const QWidget &form, const QList<Cell> &cells);
+// Where the Tab key takes the focus in the shown dialog, from the widget that has it
+// when the dialog opens round to the last one before it: object names, and the texts
+// of the unnamed buttons of a button box.
+QStringList tabOrder(QDialog &dialog);
 
 // The two picture dialogs share these controls: height and width sliders, each with
 // a display, and a read-only path that Browse... fills.
