@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +109,39 @@ void setSizes(const QWidget &form, int height, int width)
 {
     child<QSlider>(form, "heightSlider")->setValue(height);
     child<QSlider>(form, "widthSlider")->setValue(width);
+}
+
+Refusal pressRefusedOk(ModalDriver &driver, QDialog &dialog,
+                       const std::function<QStringList()> &fields)
+{
+    Refusal refusal;
+    refusal.before = fields();
+    driver.answerMessageBox(&refusal.shown);
+    press(dialog, QDialogButtonBox::Ok);
+    refusal.stayedOpen = dialog.isVisible();
+    refusal.after = fields();
+    press(dialog, QDialogButtonBox::Cancel);
+    return refusal;
+}
+
+void compareRefusal(const Refusal &refusal, const QString &title, const QString &text)
+{
+    QCOMPARE(refusal.shown.size(), 1);
+    QCOMPARE(refusal.shown.at(0).title, title);
+    QCOMPARE(refusal.shown.at(0).text, text);
+    QCOMPARE(refusal.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(refusal.stayedOpen);
+    QCOMPARE(refusal.after, refusal.before);
+}
+
+QString PictureFolder::save(const QString &fileName)
+{
+    if (!folder.isValid())
+        return {};
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const QString path = folder.filePath(fileName);
+    return image.save(path, "PNG") ? path : QString();
 }
 
 void browse(ModalDriver &driver, const QWidget &form, const QString &path)
