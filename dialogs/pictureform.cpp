@@ -19,35 +19,6 @@ namespace {
 constexpr int captionWidth = 50;
 constexpr int displayWidth = 80;
 
-// A piece's place: its row below the first of the form's rows, its column and how many
-// columns it spans. Captions go on the left, sliders and the path across the middle,
-// displays and "Browse..." on the right, the spacer and the buttons below them all.
-struct Cell
-{
-    int row;
-    int column;
-    int columnSpan;
-};
-
-Cell cellOf(PictureForm::Piece piece)
-{
-    using Piece = PictureForm::Piece;
-    switch (piece) {
-    case Piece::HeightCaption: return {0, 0, 1};
-    case Piece::HeightSlider: return {0, 1, 2};
-    case Piece::HeightDisplay: return {0, 3, 1};
-    case Piece::WidthCaption: return {1, 0, 1};
-    case Piece::WidthSlider: return {1, 1, 2};
-    case Piece::WidthDisplay: return {1, 3, 1};
-    case Piece::PictureCaption: return {2, 0, 1};
-    case Piece::PathEdit: return {2, 1, 2};
-    case Piece::BrowseButton: return {2, 3, 1};
-    case Piece::ButtonSpacer: return {3, 0, 2};
-    case Piece::ButtonBox: return {3, 2, 2};
-    }
-    return {};
-}
-
 // A label centred in its cell and at most maximumWidth wide.
 QLabel *createLabel(QDialog *dialog, const char *objectName, int maximumWidth)
 {
@@ -150,37 +121,61 @@ void PictureForm::createGrid(QDialog *dialog, const char *objectName)
 void PictureForm::createPieces(QDialog *dialog, const Rows &rows,
                                std::initializer_list<Piece> order)
 {
-    for (const Piece piece : order) {
-        const Cell cell = cellOf(piece);
-        const int row = rows.first + cell.row;
-        if (piece == Piece::ButtonSpacer) {
-            buttonSpacer = new QSpacerItem(207, 30, QSizePolicy::Expanding, QSizePolicy::Minimum);
-            gridLayout->addItem(buttonSpacer, row, cell.column, 1, cell.columnSpan);
-        } else {
-            gridLayout->addWidget(createWidget(dialog, rows, piece), row, cell.column, 1,
-                                  cell.columnSpan);
-        }
+    for (const Piece piece : order)
+        createPiece(dialog, rows, piece);
+}
+
+// Captions go on the left, the sliders and the path across the middle two columns,
+// the displays and "Browse..." on the right, and the spacer and the buttons below.
+void PictureForm::createPiece(QDialog *dialog, const Rows &rows, Piece piece)
+{
+    const int heightRow = rows.first;
+    const int widthRow = rows.first + 1;
+    const int pictureRow = rows.first + 2;
+    const int buttonRow = rows.first + 3;
+    switch (piece) {
+    case Piece::HeightCaption:
+        label_5 = place(createCaption(dialog, "label_5"), heightRow, 0, 1);
+        break;
+    case Piece::HeightSlider:
+        heightSlider = place(createSlider(dialog, "heightSlider", rows), heightRow, 1, 2);
+        break;
+    case Piece::HeightDisplay:
+        heightDisplay = place(createLabel(dialog, "heightDisplay", displayWidth), heightRow, 3, 1);
+        break;
+    case Piece::WidthCaption:
+        label_3 = place(createCaption(dialog, "label_3"), widthRow, 0, 1);
+        break;
+    case Piece::WidthSlider:
+        widthSlider = place(createSlider(dialog, "widthSlider", rows), widthRow, 1, 2);
+        break;
+    case Piece::WidthDisplay:
+        widthDisplay = place(createLabel(dialog, "widthDisplay", displayWidth), widthRow, 3, 1);
+        break;
+    case Piece::PictureCaption:
+        label_4 = place(createCaption(dialog, "label_4"), pictureRow, 0, 1);
+        break;
+    case Piece::PathEdit:
+        pathEdit = place(createPathEdit(dialog), pictureRow, 1, 2);
+        break;
+    case Piece::BrowseButton:
+        pushButton = place(createBrowseButton(dialog), pictureRow, 3, 1);
+        break;
+    case Piece::ButtonSpacer:
+        buttonSpacer = new QSpacerItem(207, 30, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        gridLayout->addItem(buttonSpacer, buttonRow, 0, 1, 2);
+        break;
+    case Piece::ButtonBox:
+        buttonBox = place(createButtonBox(dialog), buttonRow, 2, 2);
+        break;
     }
 }
 
-QWidget *PictureForm::createWidget(QDialog *dialog, const Rows &rows, Piece piece)
+template <typename Widget>
+Widget *PictureForm::place(Widget *widget, int row, int column, int columnSpan)
 {
-    switch (piece) {
-    case Piece::HeightCaption: return label_5 = createCaption(dialog, "label_5");
-    case Piece::HeightSlider: return heightSlider = createSlider(dialog, "heightSlider", rows);
-    case Piece::HeightDisplay:
-        return heightDisplay = createLabel(dialog, "heightDisplay", displayWidth);
-    case Piece::WidthCaption: return label_3 = createCaption(dialog, "label_3");
-    case Piece::WidthSlider: return widthSlider = createSlider(dialog, "widthSlider", rows);
-    case Piece::WidthDisplay:
-        return widthDisplay = createLabel(dialog, "widthDisplay", displayWidth);
-    case Piece::PictureCaption: return label_4 = createCaption(dialog, "label_4");
-    case Piece::PathEdit: return pathEdit = createPathEdit(dialog);
-    case Piece::BrowseButton: return pushButton = createBrowseButton(dialog);
-    case Piece::ButtonBox: return buttonBox = createButtonBox(dialog);
-    case Piece::ButtonSpacer: break;
-    }
-    return nullptr;
+    gridLayout->addWidget(widget, row, column, 1, columnSpan);
+    return widget;
 }
 
 void PictureForm::retranslatePieces(QDialog *dialog, const char *context, const char *startText)

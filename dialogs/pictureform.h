@@ -44,17 +44,10 @@ struct PictureForm
     bool pictureAccepted(QWidget *dialog) const;
 
     enum class Piece {
-        HeightCaption,
-        HeightSlider,
-        HeightDisplay,
-        WidthCaption,
-        WidthSlider,
-        WidthDisplay,
-        PictureCaption,
-        PathEdit,
-        BrowseButton,
-        ButtonSpacer,
-        ButtonBox,
+        HeightCaption, HeightSlider, HeightDisplay,
+        WidthCaption, WidthSlider, WidthDisplay,
+        PictureCaption, PathEdit, BrowseButton,
+        ButtonSpacer, ButtonBox,
     };
     // Where the pieces go and what the sliders offer: the height row comes first, then
     // the width, the picture and the button rows; both sliders run from 1 to largestSize.
@@ -80,6 +73,9 @@ protected:
                               const QString &what);
 
 private:
-    // Creates the piece's widget and keeps it in its pointer; the spacer is no widget.
-    QWidget *createWidget(QDialog *dialog, const Rows &rows, Piece piece);
+    // Creates the piece, keeps it in its pointer and places it in its cell.
+    void createPiece(QDialog *dialog, const Rows &rows, Piece piece);
+    // Adds widget to the grid in one row, and returns it.
+    template <typename Widget>
+    Widget *place(Widget *widget, int row, int column, int columnSpan);
 };
