@@ -1,9 +1,7 @@
 #include "dialogs/changebackground.h"
 
 #include "dialogs/changebackgroundform.h"
-#include "dialogs/dialogwidgets.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -20,21 +18,20 @@ ChangeBackground::~ChangeBackground()
 
 void ChangeBackground::on_heightSlider_valueChanged(int)
 {
-    DialogWidgets::showCentimetres(form->heightDisplay, form->heightSlider);
+    form->showHeight();
 }
 
 void ChangeBackground::on_widthSlider_valueChanged(int)
 {
-    DialogWidgets::showCentimetres(form->widthDisplay, form->widthSlider);
+    form->showWidth();
 }
 
 void ChangeBackground::on_buttonBox_accepted()
 {
-    const QString path = form->pathEdit->text();
     // The sizes need no check: the sliders cannot leave 1 to 1000.
-    if (!DialogWidgets::acceptablePicturePath(this, path))
+    if (!form->pictureAccepted(this))
         return;
-    emit done(form->heightSlider->value(), form->widthSlider->value(), path);
+    emit done(form->heightSlider->value(), form->widthSlider->value(), form->pathEdit->text());
     // Ended like Cancel: callers learn the outcome from done() alone, never from exec().
     close();
 }
@@ -46,7 +43,5 @@ void ChangeBackground::on_buttonBox_rejected()
 
 void ChangeBackground::on_pushButton_clicked()
 {
-    // A cancelled file dialog returns an empty path, which clears the field on purpose:
-    // OK then refuses it until a picture is chosen again.
-    form->pathEdit->setText(DialogWidgets::choosePicture(this));
+    form->choosePicture(this);
 }

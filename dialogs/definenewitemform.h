@@ -1,41 +1,23 @@
 #pragma once
 
-class QDialog;
-class QDialogButtonBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSlider;
-class QSpacerItem;
+#include "dialogs/pictureform.h"
 
-// Builds and labels the new item dialog's widget tree. Holds non-owning pointers:
-// the widgets belong to the dialog's object tree and the spacers to its layout.
-struct DefineNewItemForm
+// Builds and labels the new item dialog's widget tree: a name row above the picture
+// dialogs' shared rows. Holds non-owning pointers: the widgets belong to the dialog's
+// object tree and the spacers to its layout.
+struct DefineNewItemForm : PictureForm
 {
-    QGridLayout *gridLayout = nullptr;
-    QLabel *label = nullptr;
+    QLabel *label = nullptr; // "Name:"
     QLineEdit *nameEdit = nullptr;
     QSpacerItem *horizontalSpacer = nullptr;
-    QLabel *label_5 = nullptr;
-    QLabel *heightDisplay = nullptr;
-    QLabel *label_3 = nullptr;
-    QSlider *widthSlider = nullptr;
-    QLabel *widthDisplay = nullptr;
-    QLabel *label_4 = nullptr;
-    QLineEdit *pathEdit = nullptr;
-    QPushButton *pushButton = nullptr;
-    QSpacerItem *horizontalSpacer_2 = nullptr;
-    QDialogButtonBox *buttonBox = nullptr;
-    QSlider *heightSlider = nullptr;
 
     // Builds the tree, sets its texts, then connects the dialog's on_<object>_<signal> slots.
     void setupForm(QDialog *dialog);
     void retranslateForm(QDialog *dialog);
 
+    // Refuses an empty name, and one that a plan file could not store.
+    bool nameAccepted(QWidget *dialog) const;
+
 private:
     void createNameRow(QDialog *dialog);
-    void createSizeRows(QDialog *dialog);
-    void createPictureRow(QDialog *dialog);
-    void createButtonRow(QDialog *dialog);
 };

@@ -2,8 +2,10 @@
 
 #include "modaldriver.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +61,37 @@ void compareGrid(const QWidget &form, const QList<Cell> &cells)
     }
 }
 
+namespace {
+
+QString focusName(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        button && widget->objectName().isEmpty()) {
+        return QString(button->text()).remove(QLatin1Char('&'));
+    }
+    return widget->objectName();
+}
+
+} // namespace
+
+QStringList tabOrder(QDialog &dialog)
+{
+    QStringList order;
+    const QWidget *first = dialog.focusWidget();
+    if (!first)
+        return order;
+    order << focusName(first);
+    // Bounded, so that a focus chain without a way back fails instead of hanging.
+    for (int step = 0; step < 32; ++step) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        if (dialog.focusWidget() == first)
+            return order;
+        order << focusName(dialog.focusWidget());
+    }
+    order << QStringLiteral("(no way back to the first)");
+    return order;
+}
+
 void comparePictureControls(const QWidget &form, int sliderMaximum)
 {
     for (const char *name : {"heightSlider", "widthSlider"}) {
@@ -76,6 +109,39 @@ void setSizes(const QWidget &form, int height, int width)
 {
     child<QSlider>(form, "heightSlider")->setValue(height);
     child<QSlider>(form, "widthSlider")->setValue(width);
+}
+
+Refusal pressRefusedOk(ModalDriver &driver, QDialog &dialog,
+                       const std::function<QStringList()> &fields)
+{
+    Refusal refusal;
+    refusal.before = fields();
+    driver.answerMessageBox(&refusal.shown);
+    press(dialog, QDialogButtonBox::Ok);
+    refusal.stayedOpen = dialog.isVisible();
+    refusal.after = fields();
+    press(dialog, QDialogButtonBox::Cancel);
+    return refusal;
+}
+
+void compareRefusal(const Refusal &refusal, const QString &title, const QString &text)
+{
+    QCOMPARE(refusal.shown.size(), 1);
+    QCOMPARE(refusal.shown.at(0).title, title);
+    QCOMPARE(refusal.shown.at(0).text, text);
+    QCOMPARE(refusal.shown.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(refusal.stayedOpen);
+    QCOMPARE(refusal.after, refusal.before);
+}
+
+QString PictureFolder::save(const QString &fileName)
+{
+    if (!folder.isValid())
+        return {};
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const QString path = folder.filePath(fileName);
+    return image.save(path, "PNG") ? path : QString();
 }
 
 void browse(ModalDriver &driver, const QWidget &form, const QString &path)
