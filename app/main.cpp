@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
-// The picture set is compiled into roomplanner_core and registers itself during
+// The picture set is compiled into roomplanner_gui and registers itself during
 // static initialisation, before main() runs.
 int main(int argc, char *argv[])
 {

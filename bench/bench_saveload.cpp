@@ -3,8 +3,8 @@
 #include "pairedtiming.h"
 
 #include "plan/furnitureitem.h"
-#include "plan/planfilereader.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilereader.h"
+#include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/plandocument.h"
+#include "planfile/plandocument.h"
 
 #include <QHash>
 #include <QSize>

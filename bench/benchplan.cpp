@@ -1,7 +1,7 @@
 #include "benchplan.h"
 
 #include "mainwindow/catalogue.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilewriter.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,5 +1,7 @@
 #include "benchwindow.h"
 
+#include "support/mainwindowaccess.h"
+
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QTableView>
@@ -45,12 +47,14 @@ QTableView *BenchWindow::table() const
 
 bool BenchWindow::load(const QString &fileName)
 {
-    return QMetaObject::invokeMethod(&mainWindow, "loadPlanFile", Q_ARG(QString, fileName));
+    MainWindowAccess::load(mainWindow, fileName);
+    return true;
 }
 
 bool BenchWindow::save(const QString &fileName)
 {
-    return QMetaObject::invokeMethod(&mainWindow, "savePlanFile", Q_ARG(QString, fileName));
+    MainWindowAccess::save(mainWindow, fileName);
+    return true;
 }
 
 void BenchWindow::settle()

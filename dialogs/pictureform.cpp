@@ -1,6 +1,6 @@
 #include "dialogs/pictureform.h"
 
-#include "plan/planfilewriter.h"
+#include "planfile/planfilewriter.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -4,9 +4,9 @@
 // counts come back exactly, real numbers come back as their six-significant-digit text
 // reads, a save is valid UTF-8, and a second save repeats the first byte for byte.
 
-#include "plan/planfilereader.h"
-#include "plan/planfiletext.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilereader.h"
+#include "planfile/planfiletext.h"
+#include "planfile/planfilewriter.h"
 
 #include <QBuffer>
 #include <QStringDecoder>

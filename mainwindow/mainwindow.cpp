@@ -3,8 +3,8 @@
 #include "mainwindow/catalogue.h"
 #include "mainwindow/mainwindowform.h"
 #include "plan/furnitureitem.h"
-#include "plan/planfilereader.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilereader.h"
+#include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
 
 #include <QFile>
@@ -211,8 +211,9 @@ void MainWindow::on_actionLoad_triggered()
 
 void MainWindow::loadPlanFile(const QString &fileName)
 {
+    // A pipe or a device would block the planner in opening it, or feed it without end.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         showError(this, QStringLiteral("Could not read the file."));
         return;
     }

@@ -8,7 +8,7 @@
 #include "dialogs/changebackground.h"
 #include "dialogs/definenewitem.h"
 #include "dialogs/tutorialdialog.h"
-#include "plan/plandocument.h"
+#include "planfile/plandocument.h"
 
 struct MainWindowForm;
 class FurnitureItem;
@@ -35,12 +35,15 @@ private slots:
     void on_actionReset_triggered();
     void on_actionLoad_triggered();
     void on_actionHelp_triggered();
-    // Save and Load past their file dialogs. Slots, though private, so that the
-    // benchmarks can invoke them by name without widening the public interface.
-    void savePlanFile(const QString &typedName); // ".sav" is added unless present
-    void loadPlanFile(const QString &fileName);
 
 private:
+    // The tests and benchmarks reach the commands past their dialogs through this
+    // class, typed, so that a renamed member fails to compile there too.
+    friend class MainWindowAccess;
+
+    // Save and Load past their file dialogs.
+    void savePlanFile(const QString &typedName); // ".sav" is added unless present
+    void loadPlanFile(const QString &fileName);
     void drawBackground();
     QList<FurnitureItem *> pieces() const;
     PlanDocument currentPlan() const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plan/itempicture.h"
-#include "plan/plandocument.h"
+#include "planfile/plandocument.h"
 
 #include <QGraphicsItem>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 #include "plan/furnitureitem.h"
+#include "support/mainwindowaccess.h"
 #include "support/modaldriver.h"
 #include "support/plannerwindow.h"
 #include "support/viewinput.h"
@@ -215,8 +216,7 @@ void TestMainWindow::removingEveryRowThenAddingMakesRowZero()
     QCOMPARE(planner.model()->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
     planner.press("buttonRemoveFromList"); // nothing left to remove
 
-    QMetaObject::invokeMethod(&planner.window, "newItemAdded", Q_ARG(int, 120), Q_ARG(int, 80),
-                              Q_ARG(QString, "cot"), Q_ARG(QString, "/pictures/cot.png"));
+    MainWindowAccess::addEntry(planner.window, 120, 80, "cot", "/pictures/cot.png");
     QCOMPARE(planner.model()->rowCount(), 1);
     QCOMPARE(planner.row(0), (QStringList{"cot", "80", "120", "/pictures/cot.png"}));
     // The piece placed before keeps its own copy of the removed row.

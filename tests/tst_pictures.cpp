@@ -1,7 +1,7 @@
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilewriter.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>

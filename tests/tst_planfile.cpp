@@ -1,5 +1,5 @@
-#include "plan/planfilereader.h"
-#include "plan/planfilewriter.h"
+#include "planfile/planfilereader.h"
+#include "planfile/planfilewriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -490,7 +490,7 @@ void TestPlanFile::refusesFilesThatAreNoPlans_data()
     QTest::newRow("delete character") << QByteArray("100\n\x7f\n") << qsizetype(4);
 
     const auto resource = [](const char *name) {
-        QFile file(QStringLiteral(":/Pictures/Pictures/") + QLatin1String(name));
+        QFile file(QFINDTESTDATA(QStringLiteral("../resources/Pictures/") + QLatin1String(name)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     QTest::newRow("PNG picture") << resource("chair.png") << qsizetype(6);

@@ -1,4 +1,5 @@
 #include "plan/furnitureitem.h"
+#include "support/mainwindowaccess.h"
 #include "support/modaldriver.h"
 #include "support/plannerwindow.h"
 #include "support/viewinput.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +176,8 @@ private slots:
     void loadOfEmptyFileEmptiesEverything();
     void loadOfFileThatIsNoPlanChangesNothing_data();
     void loadOfFileThatIsNoPlanChangesNothing();
+    void loadOfPathThatIsNoFileChangesNothing_data();
+    void loadOfPathThatIsNoFileChangesNothing();
     void windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8();
     void pictureColumnStaysHiddenWhenCatalogueIsRefilled_data();
     void pictureColumnStaysHiddenWhenCatalogueIsRefilled();
@@ -325,8 +329,7 @@ void TestSaveLoad::textWithLineBreakIsRefused()
     PlannerWindow planner;
     const QString name = folder.filePath("broken.sav");
     QVERIFY(writeFile(name, "an earlier plan\n"));
-    QMetaObject::invokeMethod(&planner.window, "newItemAdded", Q_ARG(int, 50), Q_ARG(int, 60),
-                              Q_ARG(QString, "two\nlines"), Q_ARG(QString, "/pictures/x.png"));
+    MainWindowAccess::addEntry(planner.window, 50, 60, "two\nlines", "/pictures/x.png");
     const QString message = saveAs(planner, name);
     QVERIFY2(message.contains("line break"), qPrintable(message));
     QCOMPARE(contents(name), QByteArray("an earlier plan\n"));
@@ -336,8 +339,7 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
 {
     PlannerWindow planner;
     planner.changeRoom(350, 720, ":/Pictures/Pictures/sofa.jpeg");
-    QMetaObject::invokeMethod(&planner.window, "newItemAdded", Q_ARG(int, 50), Q_ARG(int, 60),
-                              Q_ARG(QString, " Kücheñ 椅子 "), Q_ARG(QString, "/Bilder/größe.png"));
+    MainWindowAccess::addEntry(planner.window, 50, 60, " Kücheñ 椅子 ", "/Bilder/größe.png");
     planner.makeCurrent(0);
     planner.press("buttonRemoveFromList");
 
@@ -535,6 +537,34 @@ void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
     QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 700, 300));
     QCOMPARE(planner.renderRoom(QRectF(0, 0, 700, 300)), room);
     QCOMPARE(contents(name), bytes);
+}
+
+void TestSaveLoad::loadOfPathThatIsNoFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString pipe = folder.filePath("pipe.sav");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QTest::newRow("named pipe") << pipe;
+    QTest::newRow("folder") << folder.path();
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+}
+
+void TestSaveLoad::loadOfPathThatIsNoFileChangesNothing()
+{
+    // Opening a pipe would block until a writer comes: the planner would hang for good.
+    QFETCH(QString, path);
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    ModalDriver driver;
+    QString title;
+    QString text;
+    driver.answerMessageBox(&title, &text);
+    MainWindowAccess::load(planner.window, path);
+    QVERIFY(driver.finished());
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, QStringLiteral("Could not read the file."));
+    QCOMPARE(planner.model()->rowCount(), 18);
+    QCOMPARE(planner.pieces().size(), 1);
 }
 
 void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()

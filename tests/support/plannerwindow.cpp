@@ -2,6 +2,7 @@
 
 #include "plan/furnitureitem.h"
 #include "dialogform.h"
+#include "mainwindowaccess.h"
 #include "modaldriver.h"
 
 #include <QAction>
@@ -116,8 +117,7 @@ bool PlannerWindow::addNewItem(const QString &name, int height, int width,
 
 void PlannerWindow::changeRoom(int height, int width, const QString &picture)
 {
-    QMetaObject::invokeMethod(&window, "backgroundChanged", Q_ARG(int, height), Q_ARG(int, width),
-                              Q_ARG(QString, picture));
+    MainWindowAccess::changeRoom(window, height, width, picture);
 }
 
 QImage PlannerWindow::renderRoom(const QRectF &area) const

@@ -1,6 +1,6 @@
 #include "planfilewriter.h"
 
-#include "plan/planfiletext.h"
+#include "planfile/planfiletext.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mainwindow/mainwindow.h"
+
+// The window's commands as the tests and benchmarks reach them past their dialogs:
+// what the File menu does with a file name, and what the two dialogs' done signals
+// deliver. Calls the window's own members, so a rename fails to compile here.
+class MainWindowAccess
+{
+public:
+    // Save of the name as typed; ".sav" is added unless present.
+    static void save(MainWindow &window, const QString &typedName)
+    {
+        window.savePlanFile(typedName);
+    }
+    static void load(MainWindow &window, const QString &fileName)
+    {
+        window.loadPlanFile(fileName);
+    }
+    // A confirmed new catalogue entry, height first as the dialog sends it.
+    static void addEntry(MainWindow &window, int height, int width, const QString &name,
+                         const QString &picturePath)
+    {
+        window.newItemAdded(height, width, name, picturePath);
+    }
+    // A confirmed room, height first as the dialog sends it.
+    static void changeRoom(MainWindow &window, int height, int width, const QString &picturePath)
+    {
+        window.backgroundChanged(height, width, picturePath);
+    }
+};
