@@ -117,7 +117,7 @@ QPointF BenchDrag::pointerAt(int step)
 void BenchDrag::takeStep(Drag &drag)
 {
     ++drag.steps;
-    ViewInput::move(drag.planner->view(), pointerAt(drag.steps));
+    ViewInput::dragTo(drag.planner->view(), Qt::LeftButton, pointerAt(drag.steps));
     PlannerWindow::settle();
 }
 

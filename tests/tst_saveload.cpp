@@ -355,12 +355,14 @@ void TestSaveLoad::loadedPiecesKeepReactingFromTheirState()
     ViewInput::wheel(planner.view(), 120, {600, 300});
     ViewInput::click(planner.view(), Qt::MiddleButton, {200, 200});
     const QList<FurnitureItem *> pieces = planner.pieces();
-    const auto named = [&pieces](const QString &name) {
-        return *std::find_if(pieces.begin(), pieces.end(),
-                             [&name](const FurnitureItem *piece) { return piece->name == name; });
+    const auto named = [&pieces](const QString &name) -> const FurnitureItem * {
+        const auto found = std::find_if(pieces.begin(), pieces.end(),
+                                        [&name](const FurnitureItem *piece) { return piece->name == name; });
+        return found == pieces.end() ? nullptr : *found;
     };
     const FurnitureItem *stool = named("stool");
     const FurnitureItem *chair = named("chair");
+    QVERIFY(stool && chair);
     QCOMPARE(stool->rotationAngle, 90.0);
     QCOMPARE(stool->rotation(), 90.0);
     QCOMPARE(chair->layer, 0);
