@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -12,33 +13,40 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameReals(const PlacedPiece &a, const PlacedPiece &b)
-{
-    return sameBits(a.position.x(), b.position.x()) && sameBits(a.position.y(), b.position.y())
-        && sameBits(a.rotation, b.rotation);
-}
-
 bool sameReals(const PlanDocument &a, const PlanDocument &b)
 {
     return std::equal(a.pieces.cbegin(), a.pieces.cend(), b.pieces.cbegin(), b.pieces.cend(),
-                      [](const PlacedPiece &x, const PlacedPiece &y) { return sameReals(x, y); });
+                      [](const PlacedPiece &x, const PlacedPiece &y) {
+                          return sameBits(x.position.x(), y.position.x())
+                              && sameBits(x.position.y(), y.position.y())
+                              && sameBits(x.rotation, y.rotation);
+                      });
 }
 
+// Every digit, and the sign of a zero, which QString::number leaves out.
 QString exactly(double value)
 {
-    return QString::number(value, 'g', 17);
+    return value == 0 && std::signbit(value) ? QStringLiteral("-0")
+                                             : QString::number(value, 'g', 17);
 }
 
-QString describeRoom(const PlanDocument &plan)
+// A line for the room, each catalogue row and each piece.
+QStringList lines(const PlanDocument &plan)
 {
-    return QStringLiteral("room %1x%2 \"%3\"")
-            .arg(QString::number(plan.roomWidth), QString::number(plan.roomHeight),
-                 plan.roomPicture);
-}
-
-QString differing(const QString &what, const QString &actual, const QString &expected)
-{
-    return QStringLiteral("%1: %2, expected %3").arg(what, actual, expected);
+    QStringList result{QStringLiteral("room %1x%2 \"%3\"")
+                               .arg(QString::number(plan.roomWidth),
+                                    QString::number(plan.roomHeight), plan.roomPicture)};
+    for (qsizetype row = 0; row < plan.catalogue.size(); ++row) {
+        result.append(QStringLiteral("catalogue row %1: %2")
+                              .arg(QString::number(row),
+                                   PlanComparison::describe(plan.catalogue.at(row))));
+    }
+    for (qsizetype index = 0; index < plan.pieces.size(); ++index) {
+        result.append(QStringLiteral("piece %1: %2")
+                              .arg(QString::number(index),
+                                   PlanComparison::describe(plan.pieces.at(index))));
+    }
+    return result;
 }
 
 char *toText(const QString &text)
@@ -52,31 +60,16 @@ QString PlanComparison::exactDifference(const PlanDocument &actual, const PlanDo
 {
     if (actual == expected && sameReals(actual, expected))
         return {};
-    if (actual.roomWidth != expected.roomWidth || actual.roomHeight != expected.roomHeight
-        || actual.roomPicture != expected.roomPicture)
-        return differing(QStringLiteral("room"), describeRoom(actual), describeRoom(expected));
-    if (actual.catalogue.size() != expected.catalogue.size()) {
-        return differing(QStringLiteral("catalogue rows"),
-                         QString::number(actual.catalogue.size()),
-                         QString::number(expected.catalogue.size()));
+    const QStringList actualLines = lines(actual);
+    const QStringList expectedLines = lines(expected);
+    const QString none = QStringLiteral("nothing");
+    for (qsizetype line = 0; line < std::max(actualLines.size(), expectedLines.size()); ++line) {
+        const QString shown = actualLines.value(line, none);
+        const QString wanted = expectedLines.value(line, none);
+        if (shown != wanted)
+            return QStringLiteral("%1, expected %2").arg(shown, wanted);
     }
-    for (qsizetype row = 0; row < actual.catalogue.size(); ++row) {
-        const CatalogueEntry &a = actual.catalogue.at(row);
-        const CatalogueEntry &e = expected.catalogue.at(row);
-        if (a != e)
-            return differing(QStringLiteral("catalogue row %1").arg(row), describe(a), describe(e));
-    }
-    if (actual.pieces.size() != expected.pieces.size()) {
-        return differing(QStringLiteral("pieces"), QString::number(actual.pieces.size()),
-                         QString::number(expected.pieces.size()));
-    }
-    for (qsizetype index = 0; index < actual.pieces.size(); ++index) {
-        const PlacedPiece &a = actual.pieces.at(index);
-        const PlacedPiece &e = expected.pieces.at(index);
-        if (a != e || !sameReals(a, e))
-            return differing(QStringLiteral("piece %1").arg(index), describe(a), describe(e));
-    }
-    return {};
+    return QStringLiteral("a real number differs in bits that no digit shows");
 }
 
 QString PlanComparison::describe(const CatalogueEntry &entry)
@@ -105,11 +98,5 @@ char *toString(const PlacedPiece &piece)
 
 char *toString(const PlanDocument &plan)
 {
-    QStringList parts{describeRoom(plan)};
-    for (const CatalogueEntry &entry : plan.catalogue)
-        parts.append(PlanComparison::describe(entry));
-    parts.append(QStringLiteral("---"));
-    for (const PlacedPiece &piece : plan.pieces)
-        parts.append(PlanComparison::describe(piece));
-    return toText(parts.join(QLatin1Char('\n')));
+    return toText(lines(plan).join(QLatin1Char('\n')));
 }
