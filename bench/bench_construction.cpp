@@ -1,7 +1,7 @@
-#include "benchwindow.h"
 #include "pairedtiming.h"
 
 #include "mainwindow/mainwindow.h"
+#include "support/plannerwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,8 +116,6 @@ class BenchConstruction : public QObject
 private slots:
     void initTestCase();
     void floorHasTheSameWidgets();
-    void construct_data();
-    void construct();
     void constructRatio();
     void constructAndShowRatio();
 
@@ -128,7 +126,7 @@ private:
 
 void BenchConstruction::initTestCase()
 {
-    BenchWindow::ignorePlatformNotices();
+    PlannerWindow::ignorePlatformNotices();
     // The first window of a process pays for styles, fonts and the pictures; shown
     // apart, since the ratios compare windows built once that is paid.
     QElapsedTimer timer;
@@ -151,24 +149,6 @@ void BenchConstruction::floorHasTheSameWidgets()
     QCOMPARE(plainWidgets, windowWidgets);
 }
 
-void BenchConstruction::construct_data()
-{
-    QTest::addColumn<bool>("mainWindow");
-    QTest::newRow("MainWindow") << true;
-    QTest::newRow("floor: plain widgets") << false;
-}
-
-void BenchConstruction::construct()
-{
-    QFETCH(bool, mainWindow);
-    QBENCHMARK {
-        if (mainWindow)
-            window = std::make_unique<MainWindow>();
-        else
-            plain = std::make_unique<PlainWindow>();
-    }
-}
-
 void BenchConstruction::constructRatio()
 {
     // Each run's previous window is destroyed untimed, before the clock starts.
@@ -188,21 +168,21 @@ void BenchConstruction::constructAndShowRatio()
             [this] {
                 window = std::make_unique<MainWindow>();
                 window->show();
-                BenchWindow::settle();
+                PlannerWindow::settle();
             },
             [this] {
                 window.reset();
-                BenchWindow::settle();
+                PlannerWindow::settle();
             });
     timing.setFloor(
             [this] {
                 plain = std::make_unique<PlainWindow>();
                 plain->show();
-                BenchWindow::settle();
+                PlannerWindow::settle();
             },
             [this] {
                 plain.reset();
-                BenchWindow::settle();
+                PlannerWindow::settle();
             });
     PairedTiming::report(QStringLiteral("construct and show the main window"), timing.measure());
 }

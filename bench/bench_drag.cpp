@@ -1,17 +1,16 @@
 #include "benchphotos.h"
 #include "benchplan.h"
-#include "benchwindow.h"
 #include "paintcounter.h"
 #include "pairedtiming.h"
 
-#include "mainwindow/catalogue.h"
 #include "plan/furnitureitem.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
+#include "support/viewinput.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,15 +25,6 @@ constexpr int rounds = 15;
 constexpr double stepLength = 2;
 const QPointF grabPoint(500, 200);
 constexpr double photoTarget = 1.3;
-
-void sendMouse(QGraphicsView *view, QEvent::Type type, Qt::MouseButton button,
-               Qt::MouseButtons buttons, const QPointF &scenePos)
-{
-    QWidget *viewport = view->viewport();
-    const QPointF at = view->mapFromScene(scenePos);
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
-}
 
 } // namespace
 
@@ -51,14 +41,12 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void stepsMoveThePieceAndRepaint();
-    void step_data();
-    void step();
     void stepRatio();
 
 private:
     struct Drag
     {
-        std::unique_ptr<BenchWindow> planner;
+        std::unique_ptr<PlannerWindow> planner;
         PaintCounter *paints = nullptr;
         int steps = 0;
     };
@@ -76,18 +64,17 @@ private:
 void BenchDrag::openPlan(Drag &drag, const PlanDocument &plan, const char *fileName)
 {
     const QString path = directory.filePath(QLatin1String(fileName));
-    QVERIFY(BenchPlan::write(plan, path));
-    drag.planner = std::make_unique<BenchWindow>();
-    QVERIFY(drag.planner->load(path));
-    BenchWindow::settle();
+    QVERIFY(PlanBytes::writeFile(plan, path));
+    drag.planner = std::make_unique<PlannerWindow>();
+    drag.planner->loadPastDialog(path);
+    PlannerWindow::settle();
     drag.paints = new PaintCounter(drag.planner->view()->viewport());
 }
 
 void BenchDrag::initTestCase()
 {
     QVERIFY(directory.isValid());
-    PlanDocument plan = BenchPlan::make(0, pieceCount);
-    plan.catalogue = Catalogue::builtInEntries();
+    PlanDocument plan = BenchPlan::make(pieceCount);
     openPlan(crowded, plan, "crowded.sav");
 
     // The floor drags the very piece that lies on top at the grab point, alone.
@@ -97,29 +84,25 @@ void BenchDrag::initTestCase()
     std::printf("The dragged piece (%s, %dx%d cm) overlaps %lld other pieces\n",
                 qPrintable(top->name), top->width, top->height,
                 qint64(crowded.planner->scene()->items(top->sceneBoundingRect()).size()) - 2);
-    plan.pieces = {{top->name, top->width, top->height, top->picturePath, top->pos(),
-                    top->layer, top->rotationAngle}};
+    plan.pieces = {top->placed()};
     openPlan(alone, plan, "alone.sav");
 
-    const PlanDocument withPhotos =
-            BenchPhotos::withPhotos(BenchPlan::make(0, pieceCount));
+    const PlanDocument withPhotos = BenchPhotos::withPhotos(BenchPlan::make(0, pieceCount));
     QVERIFY(!withPhotos.pieces.isEmpty());
     openPlan(photos, withPhotos, "photos.sav");
 
     for (Drag *drag : {&crowded, &alone, &photos}) {
         QGraphicsView *view = drag->planner->view();
-        sendMouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grabPoint);
+        ViewInput::press(view, Qt::LeftButton, grabPoint);
         QVERIFY(dynamic_cast<FurnitureItem *>(view->scene()->mouseGrabberItem()));
     }
-    BenchWindow::settle();
+    PlannerWindow::settle();
 }
 
 void BenchDrag::cleanupTestCase()
 {
-    for (Drag *drag : {&crowded, &alone, &photos}) {
-        sendMouse(drag->planner->view(), QEvent::MouseButtonRelease, Qt::LeftButton,
-                  Qt::NoButton, pointerAt(drag->steps));
-    }
+    for (Drag *drag : {&crowded, &alone, &photos})
+        ViewInput::release(drag->planner->view(), Qt::LeftButton, pointerAt(drag->steps));
 }
 
 QPointF BenchDrag::pointerAt(int step)
@@ -134,9 +117,8 @@ QPointF BenchDrag::pointerAt(int step)
 void BenchDrag::takeStep(Drag &drag)
 {
     ++drag.steps;
-    sendMouse(drag.planner->view(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
-              pointerAt(drag.steps));
-    BenchWindow::settle();
+    ViewInput::dragTo(drag.planner->view(), Qt::LeftButton, pointerAt(drag.steps));
+    PlannerWindow::settle();
 }
 
 void BenchDrag::stepsMoveThePieceAndRepaint()
@@ -147,22 +129,6 @@ void BenchDrag::stepsMoveThePieceAndRepaint()
         takeStep(*drag);
         QCOMPARE(piece->pos(), pointerAt(drag->steps));
         QVERIFY(drag->paints->count() > paintsBefore);
-    }
-}
-
-void BenchDrag::step_data()
-{
-    QTest::addColumn<bool>("crowdedPlan");
-    QTest::newRow("1000 pieces on the plan") << true;
-    QTest::newRow("floor: the piece alone") << false;
-}
-
-void BenchDrag::step()
-{
-    QFETCH(bool, crowdedPlan);
-    Drag &drag = crowdedPlan ? crowded : alone;
-    QBENCHMARK {
-        takeStep(drag);
     }
 }
 
@@ -186,14 +152,10 @@ void BenchDrag::stepRatio()
     // Every step must have repainted, or the figure would leave out the painting.
     for (int index = 0; index < drags.size(); ++index)
         QCOMPARE(drags[index]->paints->count() - paintsBefore[index], int(steps[index].size()));
-    const auto result = [](const QList<double> &figure, const QList<double> &floor) {
-        return PairedTiming::Result{PairedTiming::median(figure), PairedTiming::median(floor),
-                                    PairedTiming::fastest(figure), PairedTiming::fastest(floor)};
-    };
     PairedTiming::report(QStringLiteral("drag step with 1000 pieces"),
-                         result(steps[0], steps[1]));
+                         PairedTiming::fromSamples(steps[0], steps[1]));
     PairedTiming::report(QStringLiteral("drag step over photo pieces vs built-in pictures"),
-                         result(steps[2], steps[0]), photoTarget);
+                         PairedTiming::fromSamples(steps[2], steps[0]), photoTarget);
 }
 
 QTEST_MAIN(BenchDrag)

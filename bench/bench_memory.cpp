@@ -1,11 +1,12 @@
 #include "benchphotos.h"
 #include "benchplan.h"
-#include "benchwindow.h"
 #include "pairedtiming.h"
 #include "ratioline.h"
 
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -33,10 +34,10 @@ long peakResidentKb()
 int measureInThisProcess(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    BenchWindow planner;
-    if (argc > 2 && !planner.load(QString::fromLocal8Bit(argv[2])))
-        return 1;
-    BenchWindow::settle();
+    PlannerWindow planner;
+    if (argc > 2)
+        planner.loadPastDialog(QString::fromLocal8Bit(argv[2]));
+    PlannerWindow::settle();
     std::printf("PEAK_RSS_KB %ld\n", peakResidentKb());
     return 0;
 }
@@ -81,10 +82,8 @@ void BenchMemory::peakMemory()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    PlanDocument plan = BenchPlan::make(0, pieceCount);
-    plan.catalogue = Catalogue::builtInEntries();
     const QString planFile = directory.filePath(QStringLiteral("plan.sav"));
-    QVERIFY(BenchPlan::write(plan, planFile));
+    QVERIFY(PlanBytes::writeFile(BenchPlan::make(pieceCount), planFile));
 
     QList<double> withPlan;
     QList<double> empty;
@@ -110,14 +109,13 @@ void BenchMemory::peakMemoryWithPhotos()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    PlanDocument builtIn = BenchPlan::make(0, int(Catalogue::builtInEntries().size()));
-    builtIn.catalogue = Catalogue::builtInEntries();
+    const PlanDocument builtIn = BenchPlan::make(int(Catalogue::builtInEntries().size()));
     const PlanDocument photos = BenchPhotos::withPhotos(builtIn);
     QVERIFY(!photos.pieces.isEmpty());
     const QString builtInFile = directory.filePath(QStringLiteral("built-in.sav"));
     const QString photosFile = directory.filePath(QStringLiteral("photos.sav"));
-    QVERIFY(BenchPlan::write(builtIn, builtInFile));
-    QVERIFY(BenchPlan::write(photos, photosFile));
+    QVERIFY(PlanBytes::writeFile(builtIn, builtInFile));
+    QVERIFY(PlanBytes::writeFile(photos, photosFile));
 
     const auto keptBytes = [](const QSizeF &drawnSize) {
         const QSize kept = PictureCache::keptSize(drawnSize, 1.0);

@@ -1,12 +1,13 @@
 #include "benchphotos.h"
 #include "benchplan.h"
-#include "benchwindow.h"
 #include "paintcounter.h"
 #include "pairedtiming.h"
 
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
 
 #include <QGraphicsView>
 #include <QImageReader>
@@ -49,7 +50,7 @@ private:
 
     QTemporaryDir directory;
     QString planFile;
-    std::unique_ptr<BenchWindow> planner;
+    std::unique_ptr<PlannerWindow> planner;
     PaintCounter *paints = nullptr;
     QList<KeptPicture> pictures;
 };
@@ -57,12 +58,11 @@ private:
 void BenchPhotosOpen::initTestCase()
 {
     QVERIFY(directory.isValid());
-    PlanDocument plan = BenchPlan::make(0, int(Catalogue::builtInEntries().size()));
-    plan.catalogue = Catalogue::builtInEntries();
-    plan = BenchPhotos::withPhotos(plan);
+    const PlanDocument plan =
+            BenchPhotos::withPhotos(BenchPlan::make(int(Catalogue::builtInEntries().size())));
     QVERIFY(!plan.roomPicture.isEmpty());
     planFile = directory.filePath(QStringLiteral("photos.sav"));
-    QVERIFY(BenchPlan::write(plan, planFile));
+    QVERIFY(PlanBytes::writeFile(plan, planFile));
 
     const auto keep = [this](const QString &path, const QSizeF &drawnSize) {
         const QSize kept = PictureDecoder::decode(path, PictureCache::keptSize(drawnSize, 1.0)).size();
@@ -73,7 +73,7 @@ void BenchPhotosOpen::initTestCase()
         keep(piece.picturePath, QSizeF(piece.width, piece.height));
     QCOMPARE(pictures.size(), 19);
 
-    planner = std::make_unique<BenchWindow>();
+    planner = std::make_unique<PlannerWindow>();
     paints = new PaintCounter(planner->view()->viewport());
 }
 
@@ -81,8 +81,8 @@ void BenchPhotosOpen::open()
 {
     // Forgets every decoded picture first, as a planner that just started has none.
     QPixmapCache::clear();
-    QVERIFY(planner->load(planFile));
-    BenchWindow::settle();
+    planner->loadPastDialog(planFile);
+    PlannerWindow::settle();
 }
 
 void BenchPhotosOpen::decodeAtKeptSize() const

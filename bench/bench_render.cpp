@@ -1,9 +1,10 @@
 #include "benchplan.h"
-#include "benchwindow.h"
 #include "pairedtiming.h"
 
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
 
 #include <QGraphicsView>
 #include <QHash>
@@ -55,8 +56,6 @@ private slots:
     void picturesAreDecodedOnce();
     void photoSizedPictureIsDecodedOnce();
     void floorDrawsWhatTheViewDraws();
-    void render_data();
-    void render();
     void renderRatio();
 
 private:
@@ -66,7 +65,7 @@ private:
     QHash<QString, qint64> pictureCacheKeys() const;
 
     QTemporaryDir directory;
-    std::unique_ptr<BenchWindow> planner;
+    std::unique_ptr<PlannerWindow> planner;
     QList<PlacedPiece> drawingOrder;
     QHash<QString, QPixmap> pictures;
     QPixmap room;
@@ -75,14 +74,13 @@ private:
 void BenchRender::initTestCase()
 {
     QVERIFY(directory.isValid());
-    PlanDocument plan = BenchPlan::make(0, pieceCount);
-    plan.catalogue = Catalogue::builtInEntries();
+    const PlanDocument plan = BenchPlan::make(pieceCount);
     const QString fileName = directory.filePath(QStringLiteral("render.sav"));
-    QVERIFY(BenchPlan::write(plan, fileName));
+    QVERIFY(PlanBytes::writeFile(plan, fileName));
 
-    planner = std::make_unique<BenchWindow>();
-    QVERIFY(planner->load(fileName));
-    BenchWindow::settle();
+    planner = std::make_unique<PlannerWindow>();
+    planner->loadPastDialog(fileName);
+    PlannerWindow::settle();
     QCOMPARE(planner->scene()->items().size(), pieceCount + 1);
 
     // The view stacks by layer, and within a layer in the order the pieces were added.
@@ -180,25 +178,6 @@ void BenchRender::renderDirectly(QImage &image) const
         const int halfHeight = piece.height / 2;
         const QRectF rect(-halfWidth, -halfHeight, piece.width, piece.height);
         painter.drawPixmap(rect, pictures.value(piece.picturePath), QRectF());
-    }
-}
-
-void BenchRender::render_data()
-{
-    QTest::addColumn<bool>("throughView");
-    QTest::newRow("plan through the scene and view") << true;
-    QTest::newRow("floor: the same pictures drawn directly") << false;
-}
-
-void BenchRender::render()
-{
-    QFETCH(bool, throughView);
-    QImage image = blankImage();
-    QBENCHMARK {
-        if (throughView)
-            renderThroughView(image);
-        else
-            renderDirectly(image);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "benchplan.h"
-#include "benchwindow.h"
 #include "pairedtiming.h"
 
+#include "mainwindow/catalogue.h"
 #include "plan/furnitureitem.h"
+#include "plan/roombackgrounditem.h"
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
-#include "plan/roombackgrounditem.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,12 +41,8 @@ class BenchSaveLoad : public QObject
 private slots:
     void initTestCase();
     void floorHoldsWhatTheWindowHolds();
-    void load_data();
-    void load();
     void loadRatio();
     void loadLeavesDeferredWork();
-    void save_data();
-    void save();
     void saveRatio();
 
 private:
@@ -53,7 +51,7 @@ private:
     QString path(const char *name) const { return directory.filePath(QLatin1String(name)); }
 
     QTemporaryDir directory;
-    std::unique_ptr<BenchWindow> planner;
+    std::unique_ptr<PlannerWindow> planner;
     QStandardItemModel floorModel;
     QGraphicsScene floorScene;
 };
@@ -61,11 +59,11 @@ private:
 void BenchSaveLoad::initTestCase()
 {
     QVERIFY(directory.isValid());
-    QVERIFY(BenchPlan::write(BenchPlan::make(rowCount, pieceCount), path("plan.sav")));
-    planner = std::make_unique<BenchWindow>();
-    QVERIFY(planner->load(path("plan.sav")));
+    QVERIFY(PlanBytes::writeFile(BenchPlan::make(rowCount, pieceCount), path("plan.sav")));
+    planner = std::make_unique<PlannerWindow>();
+    planner->loadPastDialog(path("plan.sav"));
     floorLoad();
-    BenchWindow::settle();
+    PlannerWindow::settle();
 }
 
 void BenchSaveLoad::floorLoad()
@@ -80,14 +78,9 @@ void BenchSaveLoad::floorLoad()
     const PlanDocument &plan = *read;
 
     floorModel.clear();
-    floorModel.setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Name")));
-    floorModel.setHorizontalHeaderItem(1, new QStandardItem(QStringLiteral("Width [cm]")));
-    floorModel.setHorizontalHeaderItem(2, new QStandardItem(QStringLiteral("Height [cm]")));
-    for (const CatalogueEntry &entry : plan.catalogue) {
-        floorModel.appendRow({new QStandardItem(entry.name), new QStandardItem(entry.width),
-                              new QStandardItem(entry.height),
-                              new QStandardItem(entry.picturePath)});
-    }
+    Catalogue::setHeader(floorModel);
+    for (const CatalogueEntry &entry : plan.catalogue)
+        Catalogue::appendRow(floorModel, entry);
 
     floorScene.clear();
     floorScene.addItem(new RoomBackgroundItem(plan.roomPicture, plan.roomWidth, plan.roomHeight));
@@ -102,10 +95,8 @@ void BenchSaveLoad::floorSave()
     plan.roomWidth = BenchPlan::roomWidth;
     plan.roomHeight = BenchPlan::roomHeight;
     plan.roomPicture = QStringLiteral(":/Pictures/Pictures/background.png");
-    for (int row = 0; row < floorModel.rowCount(); ++row) {
-        plan.catalogue.append({floorModel.item(row, 0)->text(), floorModel.item(row, 1)->text(),
-                               floorModel.item(row, 2)->text(), floorModel.item(row, 3)->text()});
-    }
+    for (int row = 0; row < floorModel.rowCount(); ++row)
+        plan.catalogue.append(Catalogue::entry(floorModel, row));
     const QList<QGraphicsItem *> items = floorScene.items();
     for (QGraphicsItem *item : items) {
         if (const auto *piece = dynamic_cast<FurnitureItem *>(item))
@@ -121,7 +112,7 @@ void BenchSaveLoad::floorSave()
 
 void BenchSaveLoad::floorHoldsWhatTheWindowHolds()
 {
-    QVERIFY(planner->save(path("window.sav")));
+    planner->savePastDialog(path("window.sav"));
     floorSave();
     QFile window(path("window.sav"));
     QFile floor(path("floor.sav"));
@@ -131,34 +122,15 @@ void BenchSaveLoad::floorHoldsWhatTheWindowHolds()
     QCOMPARE(planner->table()->model()->rowCount(), rowCount);
 }
 
-void BenchSaveLoad::load_data()
-{
-    QTest::addColumn<bool>("window");
-    QTest::newRow("window: Load, then the deferred work it leaves") << true;
-    QTest::newRow("floor: read, model and scene, then deferred work") << false;
-}
-
-void BenchSaveLoad::load()
-{
-    QFETCH(bool, window);
-    BenchWindow::settle();
-    QBENCHMARK {
-        if (window)
-            planner->load(path("plan.sav"));
-        else
-            floorLoad();
-        BenchWindow::settle();
-    }
-}
-
 void BenchSaveLoad::loadRatio()
 {
     PairedTiming timing(ratioRuns);
-    timing.setFigure([this] { planner->load(path("plan.sav")); }, &BenchWindow::settle);
-    timing.setFloor([this] { floorLoad(); }, &BenchWindow::settle);
+    timing.setFigure([this] { planner->loadPastDialog(path("plan.sav")); },
+                     &PlannerWindow::settle);
+    timing.setFloor([this] { floorLoad(); }, &PlannerWindow::settle);
     PairedTiming::report(QStringLiteral("load 10000 rows + 10000 pieces"), timing.measure(),
                          target);
-    BenchWindow::settle();
+    PlannerWindow::settle();
 }
 
 void BenchSaveLoad::loadLeavesDeferredWork()
@@ -169,14 +141,14 @@ void BenchSaveLoad::loadLeavesDeferredWork()
     QList<double> floor;
     for (int run = 0; run < 3; ++run) {
         for (const bool isWindow : {true, false}) {
-            BenchWindow::settle();
+            PlannerWindow::settle();
             if (isWindow)
-                planner->load(path("plan.sav"));
+                planner->loadPastDialog(path("plan.sav"));
             else
                 floorLoad();
             QElapsedTimer timer;
             timer.start();
-            BenchWindow::settle();
+            PlannerWindow::settle();
             (isWindow ? window : floor).append(double(timer.nsecsElapsed()) / 1e6);
         }
     }
@@ -185,30 +157,12 @@ void BenchSaveLoad::loadLeavesDeferredWork()
                 PairedTiming::median(window), PairedTiming::median(floor));
 }
 
-void BenchSaveLoad::save_data()
-{
-    QTest::addColumn<bool>("window");
-    QTest::newRow("window: Save") << true;
-    QTest::newRow("floor: gather from model and scene, write") << false;
-}
-
-void BenchSaveLoad::save()
-{
-    QFETCH(bool, window);
-    BenchWindow::settle();
-    QBENCHMARK {
-        if (window)
-            planner->save(path("window.sav"));
-        else
-            floorSave();
-    }
-}
-
 void BenchSaveLoad::saveRatio()
 {
     PairedTiming timing(ratioRuns);
-    timing.setFigure([this] { planner->save(path("window.sav")); }, &BenchWindow::settle);
-    timing.setFloor([this] { floorSave(); }, &BenchWindow::settle);
+    timing.setFigure([this] { planner->savePastDialog(path("window.sav")); },
+                     &PlannerWindow::settle);
+    timing.setFloor([this] { floorSave(); }, &PlannerWindow::settle);
     PairedTiming::report(QStringLiteral("save 10000 rows + 10000 pieces"), timing.measure(),
                          target);
 }

@@ -1,9 +1,7 @@
 #include "benchplan.h"
 
 #include "mainwindow/catalogue.h"
-#include "planfile/planfilewriter.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 namespace {
@@ -23,6 +21,11 @@ PlanDocument BenchPlan::make(int catalogueRows, int pieceCount)
     plan.catalogue = catalogue(catalogueRows);
     plan.pieces = pieces(pieceCount);
     return plan;
+}
+
+PlanDocument BenchPlan::make(int pieceCount)
+{
+    return make(int(Catalogue::builtInEntries().size()), pieceCount);
 }
 
 QList<CatalogueEntry> BenchPlan::catalogue(int rows)
@@ -59,13 +62,4 @@ QList<PlacedPiece> BenchPlan::pieces(int count, quint32 seed)
         result.append(piece);
     }
     return result;
-}
-
-bool BenchPlan::write(const PlanDocument &plan, const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    PlanFileWriter writer;
-    return writer.write(plan, &file);
 }

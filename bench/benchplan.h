@@ -14,6 +14,8 @@ public:
     static constexpr int roomHeight = 400;
 
     static PlanDocument make(int catalogueRows, int pieceCount);
+    // The built-in catalogue and pieceCount pieces.
+    static PlanDocument make(int pieceCount);
 
     // The built-in entries, over and over, each with a running number in its name.
     static QList<CatalogueEntry> catalogue(int rows);
@@ -21,6 +23,4 @@ public:
     // seeded positions inside the room, turned by whole wheel steps, on all layers;
     // at any useful count they overlap many times over.
     static QList<PlacedPiece> pieces(int count, quint32 seed = 1201);
-
-    static bool write(const PlanDocument &plan, const QString &fileName);
 };

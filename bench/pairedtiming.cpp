@@ -47,8 +47,13 @@ PairedTiming::Result PairedTiming::measure() const
             figureSamples.append(timeOnce(figure));
         }
     }
-    return {median(figureSamples), median(floorSamples), fastest(figureSamples),
-            fastest(floorSamples)};
+    return fromSamples(figureSamples, floorSamples);
+}
+
+PairedTiming::Result PairedTiming::fromSamples(const QList<double> &figureMs,
+                                               const QList<double> &floorMs)
+{
+    return {median(figureMs), median(floorMs), fastest(figureMs), fastest(floorMs)};
 }
 
 double PairedTiming::median(QList<double> samples)

@@ -28,8 +28,10 @@ public:
     void setFloor(const Work &run, const Work &prepare = {});
 
     Result measure() const;
+    // The medians and fastest of samples in milliseconds, for callers that time
+    // steps themselves.
+    static Result fromSamples(const QList<double> &figureMs, const QList<double> &floorMs);
 
-    // The median and fastest of milliseconds, for callers that time steps themselves.
     static double median(QList<double> samples);
     static double fastest(const QList<double> &samples);
 

@@ -4,11 +4,11 @@
 // counts come back exactly, real numbers come back as their six-significant-digit text
 // reads, a save is valid UTF-8, and a second save repeats the first byte for byte.
 
-#include "planfile/planfilereader.h"
 #include "planfile/planfiletext.h"
 #include "planfile/planfilewriter.h"
+#include "support/planbytes.h"
+#include "support/plancomparison.h"
 
-#include <QBuffer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -18,20 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-std::optional<PlanDocument> readBytes(QByteArray bytes, QString *error = nullptr)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    PlanFileReader reader;
-    std::optional<PlanDocument> plan = reader.read(&buffer);
-    if (error)
-        *error = reader.errorString();
-    return plan;
-}
 
 bool holdsForeignControl(const QByteArray &bytes)
 {
@@ -47,13 +35,6 @@ bool isUtf8(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
-bool writeBytes(const PlanDocument &plan, QByteArray &bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    return PlanFileWriter().write(plan, &buffer);
-}
-
 [[noreturn]] void fail(const char *what)
 {
     std::fprintf(stderr, "plan file property broken: %s\n", what);
@@ -66,34 +47,6 @@ double throughFile(double value)
 {
     const double read = QString::number(value).toDouble();
     return std::isfinite(read) ? read : 0.0;
-}
-
-// Bitwise, so that 0 and -0 or two nearby reals are told apart, which the
-// documents' own comparison (fuzzy for positions) would not do.
-bool same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool samePieces(const PlacedPiece &a, const PlacedPiece &b)
-{
-    return a.name == b.name && a.width == b.width && a.height == b.height
-        && a.picturePath == b.picturePath && same(a.position.x(), b.position.x())
-        && same(a.position.y(), b.position.y()) && a.layer == b.layer
-        && same(a.rotation, b.rotation);
-}
-
-bool sameDocuments(const PlanDocument &a, const PlanDocument &b)
-{
-    if (a.roomWidth != b.roomWidth || a.roomHeight != b.roomHeight
-        || a.roomPicture != b.roomPicture || a.catalogue != b.catalogue
-        || a.pieces.size() != b.pieces.size())
-        return false;
-    for (qsizetype i = 0; i < a.pieces.size(); ++i) {
-        if (!samePieces(a.pieces.at(i), b.pieces.at(i)))
-            return false;
-    }
-    return true;
 }
 
 void checkReadLimits(const PlanDocument &plan, size_t size)
@@ -116,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QString error;
-    const std::optional<PlanDocument> read = readBytes(bytes, &error);
+    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &error);
     if (holdsForeignControl(bytes)) {
         if (read)
             fail("a file holding a control character was read as a plan");
@@ -129,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const PlanDocument &plan = *read;
     checkReadLimits(plan, size);
 
-    QByteArray saved;
-    if (!writeBytes(plan, saved)) {
+    bool wrote = false;
+    const QByteArray saved = PlanBytes::written(plan, &wrote);
+    if (!wrote) {
         // Only a line break inside a text may stop a save to memory (a file read holds
         // no other control character), and then before anything reaches the device.
         const QString unstorable = PlanFileWriter::firstUnstorableText(plan);
@@ -151,15 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         piece.position = QPointF(throughFile(piece.position.x()), throughFile(piece.position.y()));
         piece.rotation = throughFile(piece.rotation);
     }
-    const std::optional<PlanDocument> reread = readBytes(saved);
+    const std::optional<PlanDocument> reread = PlanBytes::read(saved);
     if (!reread)
         fail("a saved plan was refused");
     const PlanDocument &loaded = *reread;
-    if (!sameDocuments(loaded, expected))
+    if (const QString difference = PlanComparison::exactDifference(loaded, expected);
+        !difference.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(difference));
         fail("save then load changed the plan");
+    }
 
-    QByteArray savedAgain;
-    if (!writeBytes(loaded, savedAgain))
+    bool wroteAgain = false;
+    const QByteArray savedAgain = PlanBytes::written(loaded, &wroteAgain);
+    if (!wroteAgain)
         fail("a loaded plan could not be saved again");
     if (savedAgain != saved)
         fail("second save differs from the first");

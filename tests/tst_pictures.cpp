@@ -1,7 +1,7 @@
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
-#include "planfile/planfilewriter.h"
+#include "support/planbytes.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
@@ -143,13 +143,6 @@ PlanDocument planShowing(const QString &picture, Target target)
                        picture}};
     plan.pieces = {{QStringLiteral("photo"), 170, 80, picture, QPointF(200, 200), 0, 0}};
     return plan;
-}
-
-bool writePlan(const PlanDocument &plan, const QString &fileName)
-{
-    QFile file(fileName);
-    PlanFileWriter writer;
-    return file.open(QIODevice::WriteOnly | QIODevice::Text) && writer.write(plan, &file);
 }
 
 QImage shownArea(const PlannerWindow &planner, Target target)
@@ -324,7 +317,7 @@ void TestPictures::largeAndTurnedPicturesAreDrawn()
     QFETCH(QString, file);
     QFETCH(Target, target);
     const QString planFile = path("plan.sav");
-    QVERIFY(writePlan(planShowing(folder.filePath(file), target), planFile));
+    QVERIFY(PlanBytes::writeFile(planShowing(folder.filePath(file), target), planFile));
 
     PlannerWindow planner;
     planner.load(planFile);
@@ -362,7 +355,7 @@ void TestPictures::pathsThatAreNoPictureDrawNothing()
     QFETCH(QString, picture);
     QFETCH(Target, target);
     const QString planFile = path("plan.sav");
-    QVERIFY(writePlan(planShowing(picture, target), planFile));
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
 
     PlannerWindow planner;
     planner.load(planFile);
@@ -399,7 +392,7 @@ void TestPictures::changedFileIsDrawnAfresh()
     red.fill(topLeft);
     QVERIFY(red.save(picture));
     const QString planFile = path("plan.sav");
-    QVERIFY(writePlan(planShowing(picture, target), planFile));
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
 
     PlannerWindow planner;
     planner.load(planFile);
@@ -444,7 +437,7 @@ void TestPictures::piecesOnThePlanFollowAChangedFile()
     QVERIFY(red.save(picture));
     PlanDocument plan = planShowing(picture, Target::Piece);
     plan.pieces.first().position = QPointF(600, 200);
-    QVERIFY(writePlan(plan, path("plan.sav")));
+    QVERIFY(PlanBytes::writeFile(plan, path("plan.sav")));
 
     PlannerWindow planner;
     planner.load(path("plan.sav"));

@@ -1,5 +1,7 @@
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
+#include "support/planbytes.h"
+#include "support/plancomparison.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,63 +79,6 @@ PlanDocument largePlan()
         plan.pieces.append(piece(QStringLiteral("piece %1").arg(i), i % 300, 40, chairPicture,
                                  {i * 0.5, -i * 0.25}, i % 3, i * 22.5));
     return plan;
-}
-
-std::optional<PlanDocument> readBytes(QByteArray bytes, QString *error = nullptr)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    PlanFileReader reader;
-    std::optional<PlanDocument> plan = reader.read(&buffer);
-    if (error)
-        *error = reader.errorString();
-    return plan;
-}
-
-QByteArray writtenBytes(const PlanDocument &plan, bool *ok = nullptr)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const bool written = PlanFileWriter().write(plan, &buffer);
-    if (ok)
-        *ok = written;
-    return bytes;
-}
-
-// QCOMPARE and QPointF's own == treat nearby reals as equal; a plan file must not.
-QString exactly(double value)
-{
-    return QString::number(value, 'g', 17);
-}
-
-void compareDocuments(const PlanDocument &actual, const PlanDocument &expected)
-{
-    QCOMPARE(actual.roomWidth, expected.roomWidth);
-    QCOMPARE(actual.roomHeight, expected.roomHeight);
-    QCOMPARE(actual.roomPicture, expected.roomPicture);
-    QCOMPARE(actual.catalogue.size(), expected.catalogue.size());
-    for (qsizetype i = 0; i < actual.catalogue.size(); ++i) {
-        const CatalogueEntry &a = actual.catalogue.at(i);
-        const CatalogueEntry &e = expected.catalogue.at(i);
-        QCOMPARE(a.name, e.name);
-        QCOMPARE(a.width, e.width);
-        QCOMPARE(a.height, e.height);
-        QCOMPARE(a.picturePath, e.picturePath);
-    }
-    QCOMPARE(actual.pieces.size(), expected.pieces.size());
-    for (qsizetype i = 0; i < actual.pieces.size(); ++i) {
-        const PlacedPiece &a = actual.pieces.at(i);
-        const PlacedPiece &e = expected.pieces.at(i);
-        QCOMPARE(a.name, e.name);
-        QCOMPARE(a.width, e.width);
-        QCOMPARE(a.height, e.height);
-        QCOMPARE(a.picturePath, e.picturePath);
-        QCOMPARE(exactly(a.position.x()), exactly(e.position.x()));
-        QCOMPARE(exactly(a.position.y()), exactly(e.position.y()));
-        QCOMPARE(a.layer, e.layer);
-        QCOMPARE(exactly(a.rotation), exactly(e.rotation));
-    }
 }
 
 // A device that takes writes until it holds `capacity` bytes, like a disk filling up.
@@ -255,12 +200,12 @@ void TestPlanFile::writeThenReadGivesTheSamePlan()
 
     QVERIFY(PlanFileWriter::firstUnstorableText(plan).isNull());
     bool ok = false;
-    const QByteArray bytes = writtenBytes(plan, &ok);
+    const QByteArray bytes = PlanBytes::written(plan, &ok);
     QVERIFY(ok);
     QString error;
-    const std::optional<PlanDocument> read = readBytes(bytes, &error);
+    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &error);
     QVERIFY2(read, qPrintable(error));
-    compareDocuments(*read, plan);
+    QCOMPARE(PlanComparison::exactDifference(*read, plan), QString());
 }
 
 void TestPlanFile::writesTheFormatByteForByte_data()
@@ -297,7 +242,7 @@ void TestPlanFile::writesTheFormatByteForByte()
     QFETCH(QByteArray, expected);
 
     bool ok = false;
-    QCOMPARE(writtenBytes(plan, &ok), expected);
+    QCOMPARE(PlanBytes::written(plan, &ok), expected);
     QVERIFY(ok);
 }
 
@@ -466,10 +411,10 @@ void TestPlanFile::readsWhateverTheFileHolds()
     QFETCH(PlanDocument, expected);
 
     QString error;
-    const std::optional<PlanDocument> read = readBytes(file, &error);
+    const std::optional<PlanDocument> read = PlanBytes::read(file, &error);
     QVERIFY2(read, qPrintable(error));
     QVERIFY(error.isEmpty());
-    compareDocuments(*read, expected);
+    QCOMPARE(PlanComparison::exactDifference(*read, expected), QString());
 }
 
 void TestPlanFile::refusesFilesThatAreNoPlans_data()
@@ -528,7 +473,7 @@ void TestPlanFile::refusesFilesThatAreNoPlans()
     const std::optional<PlanDocument> plan = reader.read(&example);
     QVERIFY(plan);
     QVERIFY(reader.errorString().isEmpty());
-    compareDocuments(*plan, examplePlan());
+    QCOMPARE(PlanComparison::exactDifference(*plan, examplePlan()), QString());
 }
 
 void TestPlanFile::reportsDeviceWriteErrors_data()
@@ -537,7 +482,7 @@ void TestPlanFile::reportsDeviceWriteErrors_data()
     QTest::addColumn<qint64>("missingBytes"); // capacity short of the whole text
     QTest::addColumn<bool>("shortWrites");
 
-    const qint64 everything = writtenBytes(largePlan()).size();
+    const qint64 everything = PlanBytes::written(largePlan()).size();
     QTest::newRow("nothing accepted") << examplePlan() << qint64(exampleFile.size()) << false;
     QTest::newRow("last byte refused") << examplePlan() << qint64(1) << false;
     QTest::newRow("last byte dropped by a short write") << examplePlan() << qint64(1) << true;
@@ -551,7 +496,7 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QFETCH(qint64, missingBytes);
     QFETCH(bool, shortWrites);
 
-    const QByteArray whole = writtenBytes(plan);
+    const QByteArray whole = PlanBytes::written(plan);
     FillingDevice device(whole.size() - missingBytes, shortWrites);
     QVERIFY(device.open(QIODevice::WriteOnly));
     PlanFileWriter writer;

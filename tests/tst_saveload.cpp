@@ -1,6 +1,7 @@
 #include "plan/furnitureitem.h"
 #include "support/mainwindowaccess.h"
 #include "support/modaldriver.h"
+#include "support/plancomparison.h"
 #include "support/plannerwindow.h"
 #include "support/viewinput.h"
 
@@ -24,54 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct PieceState
-{
-    QString name;
-    int width;
-    int height;
-    QString picturePath;
-    QPointF pos;
-    int layer;
-    double zValue;
-    double rotationAngle;
-    double rotation;
-
-    friend bool operator==(const PieceState &, const PieceState &) = default;
-};
-
-QString describe(const PieceState &piece)
-{
-    return QStringLiteral("%1 %2x%3 %4 at (%5, %6) layer %7 z %8 angle %9 rotation %10")
-                           .arg(piece.name)
-                           .arg(piece.width)
-                           .arg(piece.height)
-                           .arg(piece.picturePath)
-                           .arg(piece.pos.x())
-                           .arg(piece.pos.y())
-                           .arg(piece.layer)
-                           .arg(piece.zValue)
-                           .arg(piece.rotationAngle)
-                           .arg(piece.rotation);
-}
-
-QList<PieceState> pieceStates(const PlannerWindow &planner)
-{
-    QList<PieceState> states;
-    for (const FurnitureItem *piece : planner.pieces()) {
-        states.append({piece->name, piece->width, piece->height, piece->picturePath, piece->pos(),
-                       piece->layer, piece->zValue(), piece->rotationAngle, piece->rotation()});
-    }
-    return states;
-}
-
-QList<QStringList> catalogueRows(const PlannerWindow &planner)
-{
-    QList<QStringList> rows;
-    for (int row = 0; row < planner.model()->rowCount(); ++row)
-        rows.append(planner.row(row));
-    return rows;
-}
 
 QByteArray contents(const QString &fileName)
 {
@@ -140,15 +93,6 @@ void runAsNobody(const QString &testCase)
     const QString passed = QStringLiteral("PASS   : TestSaveLoad::%1(%2)")
                                    .arg(testCase.section(':', 0, 0), testCase.section(':', 1));
     QVERIFY2(output.contains(passed), qPrintable(report));
-}
-
-// Loads through File > Load, picking the file in the real file dialog.
-void load(PlannerWindow &planner, const QString &fileName)
-{
-    ModalDriver driver;
-    driver.answerFileDialog(fileName);
-    planner.action("actionLoad")->trigger();
-    QVERIFY(driver.finished());
 }
 
 } // namespace
@@ -360,21 +304,24 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
     QCOMPARE(raised->layer, 2);
     planner.addToPlan(4)->setPos(0, 120);
 
-    const QList<PieceState> pieces = pieceStates(planner);
-    const QList<QStringList> rows = catalogueRows(planner);
+    const PlanDocument saved = planner.plan();
+    QCOMPARE(planner.pieceShowingOtherwise(), QString());
     const QString name = folder.filePath("round.sav");
     QCOMPARE(saveAs(planner, name), QStringLiteral("<none>"));
 
     planner.action("actionReset")->trigger();
     planner.changeRoom(100, 100, ":/Pictures/Pictures/background.png");
-    load(planner, name);
+    planner.load(name);
 
     QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 720, 350));
-    QCOMPARE(catalogueRows(planner), rows);
-    // Pieces of different layers keep their stacking; each keeps every value.
-    QCOMPARE(pieceStates(planner).size(), pieces.size());
-    for (const PieceState &piece : pieces)
-        QVERIFY2(pieceStates(planner).contains(piece), qPrintable(describe(piece)));
+    const PlanDocument loaded = planner.plan();
+    QCOMPARE(loaded.catalogue, saved.catalogue);
+    // Pieces of different layers keep their stacking; each keeps every value, and
+    // shows its layer and turn as it did.
+    QCOMPARE(loaded.pieces.size(), saved.pieces.size());
+    for (const PlacedPiece &piece : saved.pieces)
+        QVERIFY2(loaded.pieces.contains(piece), qPrintable(PlanComparison::describe(piece)));
+    QCOMPARE(planner.pieceShowingOtherwise(), QString());
 
     // Saved again, the file holds the same lines; only pieces that share a layer
     // trade places, since the reader adds the topmost one first.
@@ -382,7 +329,7 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
     saveAs(planner, again);
     const QList<QByteArray> before = contents(name).split('\n');
     const QList<QByteArray> after = contents(again).split('\n');
-    const qsizetype header = 4 + 4 * rows.size() + 2;
+    const qsizetype header = 4 + 4 * saved.catalogue.size() + 2;
     QCOMPARE(after.mid(0, header), before.mid(0, header));
     const auto records = [header](const QList<QByteArray> &lines) {
         QList<QList<QByteArray>> pieces;
@@ -402,20 +349,24 @@ void TestSaveLoad::loadedPiecesKeepReactingFromTheirState()
                             "stool\n35\n35\n:/Pictures/Pictures/stool.png\n600\n300\n0\n67.5\n"
                             "chair\n40\n40\n:/Pictures/Pictures/chair.png\n200\n200\n2\n0\n"));
     PlannerWindow planner;
-    load(planner, name);
+    planner.load(name);
     QCOMPARE(planner.pieces().size(), 2);
 
     ViewInput::wheel(planner.view(), 120, {600, 300});
     ViewInput::click(planner.view(), Qt::MiddleButton, {200, 200});
-    const QList<PieceState> states = pieceStates(planner);
-    const auto stool = std::find_if(states.begin(), states.end(),
-                                    [](const PieceState &p) { return p.name == "stool"; });
-    const auto chair = std::find_if(states.begin(), states.end(),
-                                    [](const PieceState &p) { return p.name == "chair"; });
+    const QList<FurnitureItem *> pieces = planner.pieces();
+    const auto named = [&pieces](const QString &name) -> const FurnitureItem * {
+        const auto found = std::find_if(pieces.begin(), pieces.end(),
+                                        [&name](const FurnitureItem *piece) { return piece->name == name; });
+        return found == pieces.end() ? nullptr : *found;
+    };
+    const FurnitureItem *stool = named("stool");
+    const FurnitureItem *chair = named("chair");
+    QVERIFY(stool && chair);
     QCOMPARE(stool->rotationAngle, 90.0);
-    QCOMPARE(stool->rotation, 90.0);
+    QCOMPARE(stool->rotation(), 90.0);
     QCOMPARE(chair->layer, 0);
-    QCOMPARE(chair->zValue, 0.0);
+    QCOMPARE(chair->zValue(), 0.0);
 }
 
 void TestSaveLoad::loadReplacesCatalogueAndKeepsViewSettings()
@@ -425,7 +376,7 @@ void TestSaveLoad::loadReplacesCatalogueAndKeepsViewSettings()
                             ":/Pictures/Pictures/yoga.png\n--- \n0\n"));
     PlannerWindow planner;
     planner.addToPlan(1);
-    load(planner, name);
+    planner.load(name);
 
     QCOMPARE(planner.model()->rowCount(), 1);
     QCOMPARE(planner.row(0), (QStringList{"mat", "180", "60", ":/Pictures/Pictures/yoga.png"}));
@@ -449,7 +400,7 @@ void TestSaveLoad::piecesOnOneLayerTradePlacesAfterReload()
     QCOMPARE(planner.pieces(), (QList<FurnitureItem *>{upper, lower}));
     const QString name = folder.filePath("stack.sav");
     saveAs(planner, name);
-    load(planner, name);
+    planner.load(name);
     const QList<FurnitureItem *> pieces = planner.pieces();
     QCOMPARE(pieces.size(), 2);
     QCOMPARE(pieces.first()->name, QStringLiteral("chair"));
@@ -479,7 +430,7 @@ void TestSaveLoad::loadOfEmptyFileEmptiesEverything()
     QVERIFY(writeFile(name, ""));
     PlannerWindow planner;
     planner.addToPlan(1);
-    load(planner, name);
+    planner.load(name);
     QCOMPARE(planner.model()->rowCount(), 0);
     QCOMPARE(planner.model()->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
     QCOMPARE(planner.scene()->items().size(), 1);
@@ -518,8 +469,8 @@ void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
     planner.makeCurrent(0);
     planner.press("buttonRemoveFromList");
     planner.addToPlan(2)->setPos(350, 120);
-    const QList<QStringList> rows = catalogueRows(planner);
-    const QList<PieceState> pieces = pieceStates(planner);
+    const PlanDocument plan = planner.plan();
+    QCOMPARE(planner.pieceShowingOtherwise(), QString());
     const QImage room = planner.renderRoom(QRectF(0, 0, 700, 300));
 
     ModalDriver driver;
@@ -532,8 +483,8 @@ void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, QStringLiteral("Could not load \"%1\": it is not a plan file.").arg(fileName));
 
-    QCOMPARE(catalogueRows(planner), rows);
-    QCOMPARE(pieceStates(planner), pieces);
+    QCOMPARE(planner.plan(), plan);
+    QCOMPARE(planner.pieceShowingOtherwise(), QString());
     QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 700, 300));
     QCOMPARE(planner.renderRoom(QRectF(0, 0, 700, 300)), room);
     QCOMPARE(contents(name), bytes);
@@ -559,7 +510,7 @@ void TestSaveLoad::loadOfPathThatIsNoFileChangesNothing()
     QString title;
     QString text;
     driver.answerMessageBox(&title, &text);
-    MainWindowAccess::load(planner.window, path);
+    planner.loadPastDialog(path);
     QVERIFY(driver.finished());
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, QStringLiteral("Could not read the file."));
@@ -579,10 +530,10 @@ void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()
     QVERIFY(writeFile(name, windows));
 
     PlannerWindow planner;
-    load(planner, name);
+    planner.load(name);
     const QString table = QStringLiteral("K\u00fcchentisch \u20ac");
-    QCOMPARE(catalogueRows(planner),
-             (QList<QStringList>{{table, "120", "80", QStringLiteral("/home/j\u00fcrgen/tisch.png")}}));
+    const QString picture = QStringLiteral("/home/j\u00fcrgen/tisch.png");
+    QCOMPARE(planner.plan().catalogue, (QList<CatalogueEntry>{{table, "120", "80", picture}}));
     QCOMPARE(planner.pieces().size(), 1);
     QCOMPARE(planner.pieces().first()->name, table);
 
@@ -623,7 +574,7 @@ void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
     if (!loaded.isNull()) {
         const QString first = folder.filePath("first.sav");
         QVERIFY(writeFile(first, loaded));
-        load(planner, first);
+        planner.load(first);
     }
     while (removeEveryRow && planner.model()->rowCount() > 0) {
         planner.makeCurrent(0);
@@ -631,19 +582,19 @@ void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
     }
     QCOMPARE(planner.model()->rowCount(), 0);
 
-    QStringList expected;
+    CatalogueEntry expected;
     if (loadRowsAfter) {
         const QString rows = folder.filePath("rows.sav");
         QVERIFY(writeFile(rows, "1000\n400\n:/Pictures/Pictures/background.png\n1\n"
                                 "mat\n180\n60\n:/Pictures/Pictures/yoga.png\n--- \n0\n"));
-        load(planner, rows);
+        planner.load(rows);
         expected = {"mat", "180", "60", ":/Pictures/Pictures/yoga.png"};
     } else {
         QVERIFY(planner.addNewItem("crib", 120, 80, picture));
         expected = {"crib", "80", "120", picture};
     }
 
-    QCOMPARE(catalogueRows(planner), QList<QStringList>{expected});
+    QCOMPARE(planner.plan().catalogue, QList<CatalogueEntry>{expected});
     QTableView *table = planner.table();
     QHeaderView *header = table->horizontalHeader();
     QVERIFY(table->isColumnHidden(3));

@@ -4,7 +4,8 @@
 
 // The window's commands as the tests and benchmarks reach them past their dialogs:
 // what the File menu does with a file name, and what the two dialogs' done signals
-// deliver. Calls the window's own members, so a rename fails to compile here.
+// deliver; and the plan the window holds. Calls the window's own members, so a
+// rename fails to compile here.
 class MainWindowAccess
 {
 public:
@@ -16,6 +17,11 @@ public:
     static void load(MainWindow &window, const QString &fileName)
     {
         window.loadPlanFile(fileName);
+    }
+    // The room, the catalogue and the pieces, topmost first, as Save writes them.
+    static PlanDocument plan(const MainWindow &window)
+    {
+        return window.currentPlan();
     }
     // A confirmed new catalogue entry, height first as the dialog sends it.
     static void addEntry(MainWindow &window, int height, int width, const QString &name,

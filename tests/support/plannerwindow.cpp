@@ -15,9 +15,27 @@
 #include <QTableView>
 #include <QTest>
 
+namespace {
+
+QtMessageHandler forwardedHandler = nullptr;
+
+void dropPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (forwardedHandler)
+        forwardedHandler(type, context, text);
+}
+
+} // namespace
+
 PlannerWindow::PlannerWindow()
 {
+    ignorePlatformNotices();
     window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qWarning("The main window was never exposed, so it was never painted.");
+    settle();
 }
 
 QGraphicsView *PlannerWindow::view() const
@@ -98,6 +116,16 @@ void PlannerWindow::load(const QString &fileName)
     QVERIFY(driver.finished());
 }
 
+void PlannerWindow::loadPastDialog(const QString &fileName)
+{
+    MainWindowAccess::load(window, fileName);
+}
+
+void PlannerWindow::savePastDialog(const QString &typedName)
+{
+    MainWindowAccess::save(window, typedName);
+}
+
 bool PlannerWindow::addNewItem(const QString &name, int height, int width,
                                const QString &picture) const
 {
@@ -127,4 +155,46 @@ QImage PlannerWindow::renderRoom(const QRectF &area) const
     QPainter painter(&image);
     scene()->render(&painter, QRectF(), area);
     return image;
+}
+
+PlanDocument PlannerWindow::plan() const
+{
+    return MainWindowAccess::plan(window);
+}
+
+QString PlannerWindow::pieceShowingOtherwise() const
+{
+    for (const FurnitureItem *piece : pieces()) {
+        if (piece->layer != piece->zValue() || piece->rotation() != piece->rotationAngle) {
+            return QStringLiteral("%1 at (%2, %3): layer %4, z value %5, rotation angle %6, "
+                                  "turned on screen by %7")
+                    .arg(piece->name)
+                    .arg(piece->x())
+                    .arg(piece->y())
+                    .arg(piece->layer)
+                    .arg(piece->zValue())
+                    .arg(piece->rotationAngle)
+                    .arg(piece->rotation());
+        }
+    }
+    return {};
+}
+
+void PlannerWindow::settle()
+{
+    // Handling one round of events can post the next (a dirty region posts a repaint),
+    // so a few rounds are delivered.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void PlannerWindow::ignorePlatformNotices()
+{
+    static const bool installed = [] {
+        forwardedHandler = qInstallMessageHandler(dropPlatformNotices);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }

@@ -31,6 +31,15 @@ void move(QGraphicsView *view, const QPointF &scenePos)
     QTest::mouseMove(view->viewport(), viewportPoint(view, scenePos));
 }
 
+void dragTo(QGraphicsView *view, Qt::MouseButtons held, const QPointF &scenePos)
+{
+    QWidget *viewport = view->viewport();
+    const QPointF at = viewportPoint(view, scenePos);
+    QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
 void click(QGraphicsView *view, Qt::MouseButton button, const QPointF &scenePos)
 {
     press(view, button, scenePos);

@@ -11,7 +11,12 @@ namespace ViewInput {
 
 void press(QGraphicsView *view, Qt::MouseButton button, const QPointF &scenePos);
 void release(QGraphicsView *view, Qt::MouseButton button, const QPointF &scenePos);
+// A move with whatever buttons Qt Test saw pressed; with none, the pointer hovers.
 void move(QGraphicsView *view, const QPointF &scenePos);
+// A move with the buttons held, as one step of a drag. It names the buttons itself
+// rather than relying on Qt Test's record of them, which Qt Test clears at every test
+// function, so a drag may span test functions (as a benchmark's does).
+void dragTo(QGraphicsView *view, Qt::MouseButtons held, const QPointF &scenePos);
 void click(QGraphicsView *view, Qt::MouseButton button, const QPointF &scenePos);
 void doubleClick(QGraphicsView *view, Qt::MouseButton button, const QPointF &scenePos);
 // Returns whether the view accepted the event.
