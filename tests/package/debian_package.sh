@@ -75,14 +75,6 @@ done
 
 echo "== the unpacked program"
 start_x
-"$root/usr/bin/roomplanner" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-window=$(wait_for_window MainWindow)
-# A window shown a moment ago may not be the window manager's yet, and a close asked
-# for then is refused.
-sleep 0.5
-wmctrl -i -c "$window" || fail "the window manager could not close the window"
-wait_for_exit "$app"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window: $(cat "$work/program.log")"
+start_planner "$root/usr/bin/roomplanner"
+close_planner
 echo "PASS: roomplanner_$version lintian-clean, complete, and its unpacked program opened and closed"

@@ -53,10 +53,7 @@ wait_for_file()
 }
 
 start_x
-"$program" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-window=$(wait_for_window MainWindow)
+start_planner "$program"
 sleep 1
 
 # A chair on the plan at (200, 200), dragged to about (300, 220).
@@ -118,7 +115,5 @@ done
 xdotool key Escape sleep 0.5
 xdotool search --onlyvisible --name '^Dialog$' >/dev/null 2>&1 && fail "the tutorial did not close"
 
-wmctrl -i -c "$window"
-wait_for_exit "$app"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code: $(cat "$work/program.log")"
+close_planner
 echo "PASS: placed, dragged, turned, raised, saved, reset, loaded and saved again the same plan"

@@ -7,11 +7,7 @@ program=$1
 shots=${2:-$work}
 
 start_x
-"$program" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-
-window=$(wait_for_window MainWindow)
+start_planner "$program"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 1361 ] && [ "$HEIGHT" = 466 ] || fail "window is ${WIDTH}x$HEIGHT, not 1361x466"
 [ "$(xdotool getwindowname "$window")" = MainWindow ] || fail "wrong title"
@@ -20,7 +16,5 @@ sleep 0.5
 mkdir -p "$shots"
 screenshot "$shots/planner-started.png" || true
 
-wmctrl -i -c "$window"
-wait_for_exit "$app"
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window: $(cat "$work/program.log")"
+close_planner
 echo "PASS: window opened at 1361x466 titled MainWindow and closed with exit code 0"

@@ -39,6 +39,28 @@ start_x()
     fail "the window manager did not start"
 }
 
+# Starts the planner executable $1 on the X server; sets app to its process id and
+# window to the id of its main window once that shows.
+start_planner()
+{
+    "$1" >"$work/program.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    window=$(wait_for_window MainWindow)
+}
+
+# Closes the planner's main window as a window manager does; the planner must then
+# end with exit code 0.
+close_planner()
+{
+    # A window shown a moment ago may not be the window manager's yet, and a close
+    # asked for then is refused.
+    sleep 0.5
+    wmctrl -i -c "$window" || fail "the window manager could not close the window"
+    wait_for_exit "$app"
+    [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing the window: $(cat "$work/program.log")"
+}
+
 # Prints the id of the first visible window titled exactly $1, waiting up to 20 s.
 wait_for_window()
 {
