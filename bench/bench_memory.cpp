@@ -21,6 +21,7 @@ namespace {
 constexpr int pieceCount = 10000;
 constexpr int runs = 5;
 const char *const measureArgument = "--measure-peak";
+const char *const makePhotosArgument = "--make-photos";
 
 long peakResidentKb()
 {
@@ -40,6 +41,14 @@ int measureInThisProcess(int argc, char *argv[])
     PlannerWindow::settle();
     std::printf("PEAK_RSS_KB %ld\n", peakResidentKb());
     return 0;
+}
+
+// A child's peak starts from this process's size when it forks, so nothing large may
+// ever be held here: the photos are made by a child of their own.
+bool makePhotosInChild()
+{
+    return QProcess::execute(QCoreApplication::applicationFilePath(),
+                             {QString::fromLatin1(makePhotosArgument)}) == 0;
 }
 
 // Runs this executable again as a child measuring itself; -1 when that fails.
@@ -110,6 +119,7 @@ void BenchMemory::peakMemoryWithPhotos()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     const PlanDocument builtIn = BenchPlan::make(int(Catalogue::builtInEntries().size()));
+    QVERIFY(makePhotosInChild());
     const PlanDocument photos = BenchPhotos::withPhotos(builtIn);
     QVERIFY(!photos.pieces.isEmpty());
     const QString builtInFile = directory.filePath(QStringLiteral("built-in.sav"));
@@ -151,6 +161,10 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], measureArgument) == 0)
         return measureInThisProcess(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], makePhotosArgument) == 0) {
+        QCoreApplication app(argc, argv);
+        return BenchPhotos::photos().isEmpty() ? 1 : 0;
+    }
     QApplication app(argc, argv);
     BenchMemory bench;
     return QTest::qExec(&bench, argc, argv);
