@@ -3,6 +3,7 @@
 #include "mainwindow/catalogue.h"
 #include "mainwindow/mainwindowform.h"
 #include "plan/furnitureitem.h"
+#include "plan/picturecache.h"
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
@@ -106,6 +107,8 @@ void MainWindow::on_buttonAddToView_clicked()
     if (row < 0)
         return;
     const CatalogueEntry entry = Catalogue::entry(model, row);
+    // A picture edited since it was last drawn shows its new state on the new piece.
+    PictureCache::lookAgain();
     auto *piece = new FurnitureItem(entry.width.toInt(), entry.height.toInt(), 0,
                                     entry.picturePath, entry.name);
     piece->setPos(newPiecePosition);
@@ -129,8 +132,10 @@ void MainWindow::backgroundChanged(int height, int width, const QString &picture
 
 void MainWindow::on_actionReset_triggered()
 {
-    // Every item goes, the room picture too, and the room is drawn afresh.
+    // Every item goes, the room picture too, and the room is drawn afresh, from its
+    // files as they are now.
     scene.clear();
+    PictureCache::lookAgain();
     drawBackground();
 }
 

@@ -43,7 +43,8 @@ FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
       picturePath(picturePath),
       name(name)
 {
-    // A new piece shows its file as it is now, and so do the pieces already drawing it.
+    // A new piece shows its file as it is now (looked at once a round, see
+    // PictureCache), and so do the pieces already drawing it.
     PictureCache::refresh(picturePath);
     setToolTip(toolTipFor(name));
     setCursor(Qt::OpenHandCursor);

@@ -49,6 +49,7 @@ bool canChange(const QString &path)
 struct KnownFile
 {
     FileStamp stamp;
+    quint64 stampedInRound = 0;
     QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
     QSet<QString> unreadable; // sizes at which it could not be decoded
 };
@@ -63,6 +64,7 @@ struct Cache
 
     QHash<QString, KnownFile> files;
     quint64 changes = 0;
+    quint64 round = 1;
 };
 
 Cache &cache()
@@ -77,7 +79,8 @@ KnownFile &knownFile(const QString &path)
     auto &files = cache().files;
     auto known = files.find(path);
     if (known == files.end())
-        known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), {}, {}});
+        known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), cache().round,
+                                    {}, {}});
     return *known;
 }
 
@@ -125,13 +128,22 @@ void PictureCache::refresh(const QString &path)
     if (path.isEmpty() || !canChange(path))
         return;
     KnownFile &file = knownFile(path);
+    // The thousands of pieces of one Load look at their few files once each.
+    if (file.stampedInRound == cache().round)
+        return;
+    file.stampedInRound = cache().round;
     const FileStamp now = stampOf(path);
     if (file.stamp == now)
         return;
     for (const QString &key : std::as_const(file.cacheKeys))
         QPixmapCache::remove(key);
-    file = {now, {}, {}};
+    file = {now, cache().round, {}, {}};
     ++cache().changes;
+}
+
+void PictureCache::lookAgain()
+{
+    ++cache().round;
 }
 
 quint64 PictureCache::changeCount()

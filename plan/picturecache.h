@@ -6,25 +6,29 @@
 
 // The decoded pictures of the plan, shared by every item that draws the same file at
 // the same size, in Qt's pixmap cache. A cached copy is used only while its file is
-// unchanged: items look their file at again when they are made (so at the latest by
-// Reset, a room change, a new piece or a Load), and an edited, replaced or deleted
-// file is then decoded afresh at its next use. Painting never decodes a picture
-// that is already known, readable or not.
+// unchanged: items look at their file again when they are made, once a file in each
+// round that lookAgain() starts (the window starts one at Reset, a room change, a new
+// piece and a Load), and an edited, replaced or deleted file is then decoded afresh
+// at its next use. Painting never decodes a picture that is already known, readable
+// or not.
 class PictureCache
 {
 public:
-    // How large a picture is kept decoded for an item drawn drawnSize large (in scene
+    // The most a picture is kept decoded at for an item drawn drawnSize large (in scene
     // units, one a device-independent pixel) on a device of devicePixelRatio: twice
     // that, so the built-in pictures, made at twice their drawn size, stay whole.
+    // PictureDecoder may keep less, never more.
     static QSize keptSize(const QSizeF &drawnSize, qreal devicePixelRatio);
 
     // The picture at path no larger than keptSize along either axis; null when the path
     // names no readable picture (see PictureDecoder).
     static QPixmap pixmap(const QString &path, const QSize &keptSize);
 
-    // Looks at the file again and forgets its decoded copies if it was edited,
-    // replaced or deleted since they were made.
+    // Looks at the file again, unless it was looked at in this round, and forgets its
+    // decoded copies if it was edited, replaced or deleted since they were made.
     static void refresh(const QString &path);
+    // Starts a round: the next refresh() of each file looks at it again.
+    static void lookAgain();
 
     // Grows by one whenever refresh() finds a file changed. An item may keep the
     // pixmap it was given while this stays the same.
