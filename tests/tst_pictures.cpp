@@ -1,6 +1,7 @@
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
+#include "support/filebytes.h"
 #include "support/planbytes.h"
 #include "support/plannerwindow.h"
 
@@ -105,12 +106,6 @@ QByteArray bmpHeaderOnly(quint32 width, quint32 height)
     for (int unused = 0; unused < 4; ++unused)
         appendLittleEndian(bmp, 0);
     return bmp;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 bool makeSocket(const QString &path)
@@ -237,12 +232,12 @@ void TestPictures::initTestCase()
     // Stored on its side, as a phone held upright stores it, with the EXIF orientation
     // that turns it back: upright it is 400 x 600 in the usual quarters.
     const QImage upright = quarters(QSize(400, 600));
-    QVERIFY(writeFile(path("turned.jpg"),
+    QVERIFY(FileBytes::write(path("turned.jpg"),
                       jpegTurnedByExif(upright.transformed(QTransform().rotate(-90)))));
     QCOMPARE(QImageReader(path("turned.jpg")).transformation(),
              QImageIOHandler::TransformationRotate90);
     // 20000 x 20000 is 1.6 GB decoded, and a BMP cannot be decoded at reduced scale.
-    QVERIFY(writeFile(path("past-bound.bmp"), bmpHeaderOnly(20000, 20000)));
+    QVERIFY(FileBytes::write(path("past-bound.bmp"), bmpHeaderOnly(20000, 20000)));
 }
 
 void TestPictures::builtInPicturesAreKeptWhole()

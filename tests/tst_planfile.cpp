@@ -1,5 +1,6 @@
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
+#include "support/filebytes.h"
 #include "support/planbytes.h"
 #include "support/plancomparison.h"
 
@@ -435,8 +436,8 @@ void TestPlanFile::refusesFilesThatAreNoPlans_data()
     QTest::newRow("delete character") << QByteArray("100\n\x7f\n") << qsizetype(4);
 
     const auto resource = [](const char *name) {
-        QFile file(QFINDTESTDATA(QStringLiteral("../resources/Pictures/") + QLatin1String(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return FileBytes::read(
+                QFINDTESTDATA(QStringLiteral("../resources/Pictures/") + QLatin1String(name)));
     };
     QTest::newRow("PNG picture") << resource("chair.png") << qsizetype(6);
     const QByteArray jpeg = resource("bed.jpg");

@@ -1,4 +1,5 @@
 #include "plan/furnitureitem.h"
+#include "support/filebytes.h"
 #include "support/mainwindowaccess.h"
 #include "support/modaldriver.h"
 #include "support/plancomparison.h"
@@ -25,18 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contents(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &fileName, const QByteArray &data)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // Saves through File > Save, typing the name into the real file dialog. Returns the
 // text of the message box the command showed, or "<none>".
@@ -140,7 +129,7 @@ void TestSaveLoad::saveAtStartWritesRoomCatalogueAndNoPieces()
     PlannerWindow planner;
     const QString name = folder.filePath("start");
     saveAs(planner, name);
-    const QList<QByteArray> lines = contents(name + ".sav").split('\n');
+    const QList<QByteArray> lines = FileBytes::read(name + ".sav").split('\n');
     QCOMPARE(lines.size(), 4 + 18 * 4 + 2 + 1); // the last line feed ends the file
     QCOMPARE(lines.mid(0, 8), (QList<QByteArray>{"1000", "400", ":/Pictures/Pictures/background.png",
                                                  "18", "big shelf", "90", "30",
@@ -191,7 +180,7 @@ void TestSaveLoad::failedWriteKeepsEarlierFile()
     QTemporaryDir here;
     PlannerWindow planner;
     const QString name = here.filePath("kept.sav");
-    QVERIFY(writeFile(name, "an earlier plan\n"));
+    QVERIFY(FileBytes::write(name, "an earlier plan\n"));
     for (int i = 0; i < 500; ++i)
         planner.addToPlan(17);
 
@@ -208,7 +197,7 @@ void TestSaveLoad::failedWriteKeepsEarlierFile()
     std::signal(SIGXFSZ, ignoreSignal);
 
     QVERIFY2(message.startsWith("Error, could not write the file."), qPrintable(message));
-    QCOMPARE(contents(name), QByteArray("an earlier plan\n"));
+    QCOMPARE(FileBytes::read(name), QByteArray("an earlier plan\n"));
     QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{"kept.sav"});
 }
 
@@ -246,7 +235,7 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
     const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const auto lockedFolder = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     if (!earlier.isNull()) {
-        QVERIFY(writeFile(name, earlier));
+        QVERIFY(FileBytes::write(name, earlier));
         QVERIFY(QFile::setPermissions(name, fileWritable ? readable | QFile::WriteOwner : readable));
     }
     QVERIFY(QFile::setPermissions(locked, lockedFolder));
@@ -261,9 +250,9 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
     QCOMPARE(saveAs(planner, name), message);
 
     if (message == "<none>")
-        QCOMPARE(contents(name), contents(elsewhere));
+        QCOMPARE(FileBytes::read(name), FileBytes::read(elsewhere));
     else if (!earlier.isNull())
-        QCOMPARE(contents(name), earlier);
+        QCOMPARE(FileBytes::read(name), earlier);
     const QStringList left = earlier.isNull() ? QStringList() : QStringList{"plan.sav"};
     QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), left);
 }
@@ -272,11 +261,11 @@ void TestSaveLoad::textWithLineBreakIsRefused()
 {
     PlannerWindow planner;
     const QString name = folder.filePath("broken.sav");
-    QVERIFY(writeFile(name, "an earlier plan\n"));
+    QVERIFY(FileBytes::write(name, "an earlier plan\n"));
     MainWindowAccess::addEntry(planner.window, 50, 60, "two\nlines", "/pictures/x.png");
     const QString message = saveAs(planner, name);
     QVERIFY2(message.contains("line break"), qPrintable(message));
-    QCOMPARE(contents(name), QByteArray("an earlier plan\n"));
+    QCOMPARE(FileBytes::read(name), QByteArray("an earlier plan\n"));
 }
 
 void TestSaveLoad::saveThenLoadGivesBackEverything()
@@ -327,8 +316,8 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
     // trade places, since the reader adds the topmost one first.
     const QString again = folder.filePath("again.sav");
     saveAs(planner, again);
-    const QList<QByteArray> before = contents(name).split('\n');
-    const QList<QByteArray> after = contents(again).split('\n');
+    const QList<QByteArray> before = FileBytes::read(name).split('\n');
+    const QList<QByteArray> after = FileBytes::read(again).split('\n');
     const qsizetype header = 4 + 4 * saved.catalogue.size() + 2;
     QCOMPARE(after.mid(0, header), before.mid(0, header));
     const auto records = [header](const QList<QByteArray> &lines) {
@@ -345,7 +334,7 @@ void TestSaveLoad::saveThenLoadGivesBackEverything()
 void TestSaveLoad::loadedPiecesKeepReactingFromTheirState()
 {
     const QString name = folder.filePath("turned.sav");
-    QVERIFY(writeFile(name, "1000\n400\n:/Pictures/Pictures/background.png\n0\n--- \n2\n"
+    QVERIFY(FileBytes::write(name, "1000\n400\n:/Pictures/Pictures/background.png\n0\n--- \n2\n"
                             "stool\n35\n35\n:/Pictures/Pictures/stool.png\n600\n300\n0\n67.5\n"
                             "chair\n40\n40\n:/Pictures/Pictures/chair.png\n200\n200\n2\n0\n"));
     PlannerWindow planner;
@@ -372,7 +361,7 @@ void TestSaveLoad::loadedPiecesKeepReactingFromTheirState()
 void TestSaveLoad::loadReplacesCatalogueAndKeepsViewSettings()
 {
     const QString name = folder.filePath("catalogue.sav");
-    QVERIFY(writeFile(name, "300\n200\n:/Pictures/Pictures/yoga.png\n1\nmat\n180\n60\n"
+    QVERIFY(FileBytes::write(name, "300\n200\n:/Pictures/Pictures/yoga.png\n1\nmat\n180\n60\n"
                             ":/Pictures/Pictures/yoga.png\n--- \n0\n"));
     PlannerWindow planner;
     planner.addToPlan(1);
@@ -427,7 +416,7 @@ void TestSaveLoad::cancelledLoadChangesNothing()
 void TestSaveLoad::loadOfEmptyFileEmptiesEverything()
 {
     const QString name = folder.filePath("empty.sav");
-    QVERIFY(writeFile(name, ""));
+    QVERIFY(FileBytes::write(name, ""));
     PlannerWindow planner;
     planner.addToPlan(1);
     planner.load(name);
@@ -462,7 +451,7 @@ void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, bytes);
     const QString name = folder.filePath(fileName);
-    QVERIFY(writeFile(name, bytes));
+    QVERIFY(FileBytes::write(name, bytes));
 
     PlannerWindow planner;
     planner.changeRoom(300, 700, ":/Pictures/Pictures/sofa.jpeg");
@@ -487,7 +476,7 @@ void TestSaveLoad::loadOfFileThatIsNoPlanChangesNothing()
     QCOMPARE(planner.pieceShowingOtherwise(), QString());
     QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 700, 300));
     QCOMPARE(planner.renderRoom(QRectF(0, 0, 700, 300)), room);
-    QCOMPARE(contents(name), bytes);
+    QCOMPARE(FileBytes::read(name), bytes);
 }
 
 void TestSaveLoad::loadOfPathThatIsNoFileChangesNothing_data()
@@ -527,7 +516,7 @@ void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()
                                "K\xfc" "chentisch \x80\n120\n80\n/home/j\xfcrgen/tisch.png\n"
                                "300\n200\n0\n0\n";
     const QString name = folder.filePath("kueche.sav");
-    QVERIFY(writeFile(name, windows));
+    QVERIFY(FileBytes::write(name, windows));
 
     PlannerWindow planner;
     planner.load(name);
@@ -541,7 +530,7 @@ void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()
     QCOMPARE(saveAs(planner, again), QStringLiteral("<none>"));
     QByteArray utf8 = windows;
     utf8.replace("\xfc", "\xc3\xbc").replace("\x80", "\xe2\x82\xac");
-    QCOMPARE(contents(again), utf8);
+    QCOMPARE(FileBytes::read(again), utf8);
 }
 
 void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled_data()
@@ -573,7 +562,7 @@ void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
     PlannerWindow planner;
     if (!loaded.isNull()) {
         const QString first = folder.filePath("first.sav");
-        QVERIFY(writeFile(first, loaded));
+        QVERIFY(FileBytes::write(first, loaded));
         planner.load(first);
     }
     while (removeEveryRow && planner.model()->rowCount() > 0) {
@@ -585,7 +574,7 @@ void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
     CatalogueEntry expected;
     if (loadRowsAfter) {
         const QString rows = folder.filePath("rows.sav");
-        QVERIFY(writeFile(rows, "1000\n400\n:/Pictures/Pictures/background.png\n1\n"
+        QVERIFY(FileBytes::write(rows, "1000\n400\n:/Pictures/Pictures/background.png\n1\n"
                                 "mat\n180\n60\n:/Pictures/Pictures/yoga.png\n--- \n0\n"));
         planner.load(rows);
         expected = {"mat", "180", "60", ":/Pictures/Pictures/yoga.png"};
