@@ -5,7 +5,6 @@
 #include "support/plancomparison.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(PlanDocument)
