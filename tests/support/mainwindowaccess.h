@@ -18,6 +18,11 @@ public:
     {
         window.loadPlanFile(fileName);
     }
+    // A plan read from a file, applied as Load applies it.
+    static void apply(MainWindow &window, const PlanDocument &plan)
+    {
+        window.applyPlan(plan);
+    }
     // The room, the catalogue and the pieces, topmost first, as Save writes them.
     static PlanDocument plan(const MainWindow &window)
     {

@@ -1,0 +1,166 @@
+// Loads arbitrary bytes as File > Load does: written to a file, read through the same
+// loader, applied to the shown window's plan, and the plan then drawn, both as the
+// window paints it and into a small image around the room's corner and each of the
+// first pieces. Pictures are among the inputs: the program's own and a few small files
+// of each format beside the plan, so that sizes from the file reach the decoders. Any
+// crash, sanitizer report or hang is a finding; so is a plan refused without a reason,
+// or a plan applied other than it was read.
+
+#include "planfile/planfileloader.h"
+#include "support/mainwindowaccess.h"
+#include "support/plancomparison.h"
+#include "support/plannerwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Drawn pieces are looked at this large, one scene unit a pixel, as the view shows them.
+const QSize drawnArea(64, 48);
+constexpr int drawnPieces = 4;
+
+[[noreturn]] void fail(const char *what)
+{
+    std::fprintf(stderr, "loading a plan file broke: %s\n", what);
+    std::abort();
+}
+
+QImage twoColours(const QSize &size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::yellow);
+    return image.convertToFormat(format);
+}
+
+void writePicture(const QString &fileName, const QImage &image,
+                  QImageIOHandler::Transformations turned = QImageIOHandler::TransformationNone)
+{
+    QImageWriter writer(fileName);
+    writer.setTransformation(turned);
+    if (!writer.write(image))
+        fail(qPrintable(QStringLiteral("could not write the picture %1: %2")
+                                .arg(fileName, writer.errorString())));
+}
+
+// The pictures a plan in the corpus names, beside it: every format the program is
+// offered, sides that are not square, a two-colour palette and an EXIF turn.
+void writePictures(const QDir &folder)
+{
+    writePicture(folder.filePath("p.png"), twoColours({24, 10}, QImage::Format_ARGB32));
+    writePicture(folder.filePath("p.jpg"), twoColours({40, 17}, QImage::Format_RGB32));
+    writePicture(folder.filePath("p.bmp"), twoColours({9, 31}, QImage::Format_RGB32));
+    writePicture(folder.filePath("mono.png"), twoColours({33, 8}, QImage::Format_Mono));
+    writePicture(folder.filePath("turned.jpg"), twoColours({30, 12}, QImage::Format_RGB32),
+                 QImageIOHandler::TransformationRotate90);
+    QFile empty(folder.filePath("empty.png"));
+    if (!empty.open(QIODevice::WriteOnly))
+        fail("could not write an empty picture file");
+}
+
+struct Session
+{
+    Session(int *argc, char **argv) : application(*argc, argv)
+    {
+        if (!folder.isValid())
+            fail("no temporary folder");
+        writePictures(QDir(folder.path()));
+        // Relative picture paths in a plan name files beside it.
+        if (!QDir::setCurrent(folder.path()))
+            fail("could not enter the temporary folder");
+        planFile = QDir(folder.path()).filePath("plan.sav");
+        planner = new PlannerWindow;
+    }
+
+    QApplication application;
+    QTemporaryDir folder;
+    QString planFile;
+    PlannerWindow *planner = nullptr; // lives as long as the process
+};
+
+Session *session = nullptr;
+
+void writePlanFile(const uint8_t *data, size_t size)
+{
+    QFile file(session->planFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        fail("could not write the plan file");
+}
+
+void draw(const QRectF &area)
+{
+    QImage image(drawnArea, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    session->planner->scene()->render(&painter, QRectF(), area);
+}
+
+// What the view shows at its scale of one centimetre a pixel: the room's top-left
+// corner, and each of the first pieces where the user would scroll to find it.
+void drawPlan()
+{
+    PlannerWindow::settle();
+    QGraphicsScene *scene = session->planner->scene();
+    draw(QRectF(scene->sceneRect().topLeft(), drawnArea));
+    const QList<QGraphicsItem *> items = scene->items(Qt::AscendingOrder);
+    for (qsizetype i = 0; i < items.size() && i < drawnPieces; ++i) {
+        const QPointF centre = items.at(i)->pos();
+        draw(QRectF(centre - QPointF(drawnArea.width() / 2.0, drawnArea.height() / 2.0),
+                    drawnArea));
+    }
+}
+
+// The plan as the window gives it back: pieces listed from the topmost down, so the
+// higher layer first and, within a layer, the piece added last first.
+PlanDocument asTheWindowListsIt(PlanDocument plan)
+{
+    std::reverse(plan.pieces.begin(), plan.pieces.end());
+    std::stable_sort(plan.pieces.begin(), plan.pieces.end(),
+                     [](const PlacedPiece &a, const PlacedPiece &b) { return a.layer > b.layer; });
+    return plan;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    session = new Session(argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    writePlanFile(data, size);
+    PlanFileLoader loader;
+    const std::optional<PlanDocument> plan = loader.load(session->planFile);
+    if (!plan) {
+        if (loader.errorString().isEmpty())
+            fail("a refused file came without a reason");
+        return 0;
+    }
+    MainWindow &window = session->planner->window;
+    MainWindowAccess::apply(window, *plan);
+    if (const QString difference =
+                PlanComparison::exactDifference(MainWindowAccess::plan(window), asTheWindowListsIt(*plan));
+        !difference.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(difference));
+        fail("the window holds another plan than the one read");
+    }
+    drawPlan();
+    return 0;
+}
