@@ -4,16 +4,14 @@
 #include "mainwindow/mainwindowform.h"
 #include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
-#include "planfile/planfilereader.h"
+#include "planfile/planfileloader.h"
+#include "planfile/planfilesaver.h"
 #include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsView>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTableView>
 
 namespace {
@@ -190,18 +188,11 @@ void MainWindow::savePlanFile(const QString &typedName)
                                        "file cannot store.").arg(text));
         return;
     }
-    // Written to a temporary file that replaces the old one only once complete, so a
-    // failure at any point leaves an earlier file of that name untouched. Where the
-    // folder takes no new files but the file itself may be written (a shared or locked
-    // folder), the file is written in place instead, as a plain write would.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    PlanFileSaver saver;
+    const PlanFileSaver::Outcome outcome = saver.save(plan, fileName);
+    if (outcome == PlanFileSaver::Outcome::NotOpened) {
         showError(this, QStringLiteral("Error, could not open file for writing."));
-        return;
-    }
-    PlanFileWriter writer;
-    if (!writer.write(plan, &file) || !file.commit()) {
+    } else if (outcome != PlanFileSaver::Outcome::Saved) {
         showError(this, QStringLiteral("Error, could not write the file. "
                                        "Any earlier file of that name is unchanged."));
     }
@@ -216,19 +207,12 @@ void MainWindow::on_actionLoad_triggered()
 
 void MainWindow::loadPlanFile(const QString &fileName)
 {
-    // A pipe or a device would block the planner in opening it, or feed it without end.
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        showError(this, QStringLiteral("Could not read the file."));
-        return;
-    }
     // Nothing is applied unless the whole file reads as a plan, so choosing a picture
     // or another program's file by mistake leaves the work as it was.
-    PlanFileReader reader;
-    const std::optional<PlanDocument> plan = reader.read(&file);
+    PlanFileLoader loader;
+    const std::optional<PlanDocument> plan = loader.load(fileName);
     if (!plan) {
-        showError(this, QStringLiteral("Could not load \"%1\": it is not a plan file.")
-                                .arg(QFileInfo(fileName).fileName()));
+        showError(this, loader.errorString());
         return;
     }
     applyPlan(*plan);
