@@ -25,11 +25,13 @@ void raiseDecodeLimit()
 // picture pixel per screen pixel along both axes (bound is twice that), bounded.
 QSize jpegStepSize(const QSize &upright, const QSize &bound)
 {
-    const QSize screen((bound.width() + 1) / 2, (bound.height() + 1) / 2);
+    // In 64 bits: a plan file may make the bound as large as an int goes.
+    const qint64 screenWidth = (qint64(bound.width()) + 1) / 2;
+    const qint64 screenHeight = (qint64(bound.height()) + 1) / 2;
     for (int eighths = 1; eighths < 8; ++eighths) {
         const QSize step(int((upright.width() * qint64(eighths) + 7) / 8),
                          int((upright.height() * qint64(eighths) + 7) / 8));
-        if (step.width() >= screen.width() && step.height() >= screen.height())
+        if (step.width() >= screenWidth && step.height() >= screenHeight)
             return step.boundedTo(bound);
     }
     return upright.boundedTo(bound);

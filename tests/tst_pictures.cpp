@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -191,6 +193,103 @@ QString firstPixelOtherThan(const QImage &image, const QColor &expected)
     return {};
 }
 
+
+// A size, place and turn that a plan file may give a piece or the room, with the part
+// of the 1000 x 400 room that must then show the picture and the part outside which
+// nothing may be drawn (both empty: nothing drawn at all).
+struct ExtremeCase
+{
+    const char *name;
+    Target target;
+    int width;
+    int height;
+    QPointF position;
+    double rotation;
+    QRectF drawn;
+    QRectF bounds;
+};
+
+QList<ExtremeCase> extremeCases()
+{
+    constexpr int most = INT_MAX;
+    constexpr int least = INT_MIN;
+    const QPointF centre(200, 200);
+    const QRectF nothing;
+    const QRectF room = roomArea;
+    return {
+        {"piece 0 x 0", Target::Piece, 0, 0, centre, 0, nothing, nothing},
+        {"piece 0 x 40", Target::Piece, 0, 40, centre, 0, nothing, nothing},
+        {"piece -40 x 40", Target::Piece, -40, 40, centre, 0, nothing, nothing},
+        {"piece 40 x -40", Target::Piece, 40, -40, centre, 0, nothing, nothing},
+        {"piece INT_MIN x INT_MIN", Target::Piece, least, least, centre, 0, nothing, nothing},
+        {"piece 1 x INT_MAX", Target::Piece, 1, most, centre, 0, {200, 0, 1, 400},
+         {200, 0, 1, 400}},
+        {"piece INT_MAX x 1", Target::Piece, most, 1, centre, 0, {0, 200, 1000, 1},
+         {0, 200, 1000, 1}},
+        {"piece 2e9 x 40", Target::Piece, 2000000000, 40, centre, 0, {0, 180, 1000, 40},
+         {0, 180, 1000, 40}},
+        {"piece INT_MAX x INT_MAX", Target::Piece, most, most, centre, 0, room, room},
+        {"piece INT_MAX x INT_MAX far up left", Target::Piece, most, most,
+         QPointF(-1e9, -1e9), 0, room, room},
+        {"piece 40 x 40 far right", Target::Piece, 40, 40, QPointF(1e300, 200), 0, nothing,
+         nothing},
+        {"piece 40 x 40 far up left", Target::Piece, 40, 40, QPointF(-1e300, -1e300), 0,
+         nothing, nothing},
+        {"piece 2e9 x 40 far right", Target::Piece, 2000000000, 40, QPointF(1e300, 200), 0,
+         nothing, nothing},
+        {"piece 40 x 40 turned 1e300 degrees", Target::Piece, 40, 40, centre, 1e300,
+         {192, 192, 16, 16}, {171, 171, 58, 58}},
+        {"piece 40 x 40 turned -1e300 degrees", Target::Piece, 40, 40, centre, -1e300,
+         {192, 192, 16, 16}, {171, 171, 58, 58}},
+        {"piece 2e9 x 40 turned 45 degrees", Target::Piece, 2000000000, 40, centre, 45,
+         {195, 195, 10, 10}, room},
+        {"piece 2e9 x 40 turned 90 degrees", Target::Piece, 2000000000, 40, centre, 90,
+         {181, 0, 38, 400}, {179, 0, 42, 400}},
+        {"room 0 x 0", Target::Room, 0, 0, {}, 0, nothing, nothing},
+        {"room -5 x 400", Target::Room, -5, 400, {}, 0, nothing, nothing},
+        {"room INT_MIN x INT_MIN", Target::Room, least, least, {}, 0, nothing, nothing},
+        {"room 1 x INT_MAX", Target::Room, 1, most, {}, 0, {0, 0, 1, 400}, {0, 0, 1, 400}},
+        {"room INT_MAX x 1", Target::Room, most, 1, {}, 0, {0, 0, 1000, 1}, {0, 0, 1000, 1}},
+        {"room 2e9 x 40", Target::Room, 2000000000, 40, {}, 0, {0, 0, 1000, 40},
+         {0, 0, 1000, 40}},
+        {"room INT_MAX x INT_MAX", Target::Room, most, most, {}, 0, room, room},
+    };
+}
+
+PlanDocument planOfExtremeCase(const ExtremeCase &extreme, const QString &picture)
+{
+    PlanDocument plan;
+    if (extreme.target == Target::Room) {
+        plan.roomWidth = extreme.width;
+        plan.roomHeight = extreme.height;
+        plan.roomPicture = picture;
+        return plan;
+    }
+    plan.roomWidth = 1000;
+    plan.roomHeight = 400;
+    plan.pieces = {{QStringLiteral("extreme"), extreme.width, extreme.height, picture,
+                    extreme.position, 0, extreme.rotation}};
+    return plan;
+}
+
+// Every pixel inside drawn shows the colour, and every pixel outside bounds is black.
+QString firstWronglyDrawnPixel(const QImage &image, const QRectF &drawn, const QRectF &bounds,
+                               const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRectF pixel(x, y, 1, 1);
+            const QRgb shown = image.pixel(x, y);
+            const bool wrong = drawn.contains(pixel) ? !isNear(shown, colour)
+                                                     : !bounds.contains(pixel)
+                                                               && !isNear(shown, Qt::black);
+            if (wrong)
+                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(QColor(shown).name());
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -214,6 +313,8 @@ private slots:
     void changedFileIsDrawnAfresh_data();
     void changedFileIsDrawnAfresh();
     void piecesOnThePlanFollowAChangedFile();
+    void extremeSizesFromAPlanFile_data();
+    void extremeSizesFromAPlanFile();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
@@ -238,6 +339,13 @@ void TestPictures::initTestCase()
              QImageIOHandler::TransformationRotate90);
     // 20000 x 20000 is 1.6 GB decoded, and a BMP cannot be decoded at reduced scale.
     QVERIFY(FileBytes::write(path("past-bound.bmp"), bmpHeaderOnly(20000, 20000)));
+    // Small and of one colour, so that any part of it shows that colour, however far
+    // it is stretched; larger than twice the drawn size along some axis in most
+    // extreme cases, so that it is decoded at reduced scale.
+    QImage plain(200, 150, QImage::Format_RGB32);
+    plain.fill(topRight);
+    for (const char *file : {"plain.png", "plain.jpg", "plain.bmp"})
+        QVERIFY(plain.save(path(file)));
 }
 
 void TestPictures::builtInPicturesAreKeptWhole()
@@ -446,6 +554,36 @@ void TestPictures::piecesOnThePlanFollowAChangedFile()
     planner.addToPlan(0);
     QVERIFY(firstPixelOtherThan(planner.renderRoom(pieceArea), bottomLeft).isEmpty());
     QVERIFY(firstPixelOtherThan(planner.renderRoom(oldPiece), bottomLeft).isEmpty());
+}
+
+void TestPictures::extremeSizesFromAPlanFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("extremeCase");
+    const QList<ExtremeCase> cases = extremeCases();
+    for (const char *file : {"plain.png", "plain.jpg", "plain.bmp"}) {
+        for (int index = 0; index < cases.size(); ++index)
+            QTest::addRow("%s, %s", cases[index].name, file) << file << index;
+    }
+}
+
+void TestPictures::extremeSizesFromAPlanFile()
+{
+    // Any whole number is a size a plan file may give, and any real number a place or
+    // a turn: the sizes on the way to the screen (the kept size, the decode, the item's
+    // rectangle) must neither overflow nor draw anywhere but where the piece lies.
+    QFETCH(QString, file);
+    QFETCH(int, extremeCase);
+    const ExtremeCase extreme = extremeCases().at(extremeCase);
+    const QString planFile = path("extreme.sav");
+    QVERIFY(PlanBytes::writeFile(planOfExtremeCase(extreme, folder.filePath(file)), planFile));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    PlannerWindow::settle(); // painted through the view as well
+    const QString wrong = firstWronglyDrawnPixel(planner.renderRoom(roomArea), extreme.drawn,
+                                                 extreme.bounds, topRight);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 QTEST_MAIN(TestPictures)
