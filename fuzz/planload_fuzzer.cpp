@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QImageWriter>
@@ -57,14 +58,16 @@ void writePicture(const QString &fileName, const QImage &image,
 }
 
 // The pictures a plan in the corpus names, beside it: every format the program is
-// offered, sides that are not square, a two-colour palette and an EXIF turn.
+// offered, sides that are not square and not multiples of 8 (the JPEG decoder's
+// steps), a two-colour palette and an EXIF turn. Each is larger than many pieces are
+// drawn, so that it is decoded reduced.
 void writePictures(const QDir &folder)
 {
-    writePicture(folder.filePath("p.png"), twoColours({24, 10}, QImage::Format_ARGB32));
-    writePicture(folder.filePath("p.jpg"), twoColours({40, 17}, QImage::Format_RGB32));
-    writePicture(folder.filePath("p.bmp"), twoColours({9, 31}, QImage::Format_RGB32));
-    writePicture(folder.filePath("mono.png"), twoColours({33, 8}, QImage::Format_Mono));
-    writePicture(folder.filePath("turned.jpg"), twoColours({30, 12}, QImage::Format_RGB32),
+    writePicture(folder.filePath("p.png"), twoColours({120, 50}, QImage::Format_ARGB32));
+    writePicture(folder.filePath("p.jpg"), twoColours({161, 67}, QImage::Format_RGB32));
+    writePicture(folder.filePath("p.bmp"), twoColours({45, 155}, QImage::Format_RGB32));
+    writePicture(folder.filePath("mono.png"), twoColours({165, 40}, QImage::Format_Mono));
+    writePicture(folder.filePath("turned.jpg"), twoColours({150, 61}, QImage::Format_RGB32),
                  QImageIOHandler::TransformationRotate90);
     QFile empty(folder.filePath("empty.png"));
     if (!empty.open(QIODevice::WriteOnly))
@@ -77,10 +80,9 @@ struct Session
     {
         if (!folder.isValid())
             fail("no temporary folder");
+        // A plan's pictures are looked for beside it, so any path whose last part
+        // names one of these finds it.
         writePictures(QDir(folder.path()));
-        // Relative picture paths in a plan name files beside it.
-        if (!QDir::setCurrent(folder.path()))
-            fail("could not enter the temporary folder");
         planFile = QDir(folder.path()).filePath("plan.sav");
         planner = new PlannerWindow;
     }
