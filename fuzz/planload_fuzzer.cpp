@@ -85,6 +85,9 @@ struct Session
         writePictures(QDir(folder.path()));
         planFile = QDir(folder.path()).filePath("plan.sav");
         planner = new PlannerWindow;
+        // The view still paints every plan; a small one paints it faster.
+        planner->window.resize(480, 360);
+        PlannerWindow::settle();
     }
 
     QApplication application;
@@ -127,9 +130,15 @@ void drawPlan()
 }
 
 // The plan as the window gives it back: pieces listed from the topmost down, so the
-// higher layer first and, within a layer, the piece added last first.
+// higher layer first and, within a layer, the piece added last first. A position
+// that Qt's fuzzy comparison takes for the origin, such as (-0, 0) or (1e-13, 0),
+// comes back as (0, 0): a new item stands there already, so moving it is skipped.
 PlanDocument asTheWindowListsIt(PlanDocument plan)
 {
+    for (PlacedPiece &piece : plan.pieces) {
+        if (piece.position == QPointF())
+            piece.position = QPointF();
+    }
     std::reverse(plan.pieces.begin(), plan.pieces.end());
     std::stable_sort(plan.pieces.begin(), plan.pieces.end(),
                      [](const PlacedPiece &a, const PlacedPiece &b) { return a.layer > b.layer; });
