@@ -1,3 +1,4 @@
+#include "plan/picturelocator.h"
 #include "support/drawnpixels.h"
 #include "support/filebytes.h"
 #include "support/mainwindowaccess.h"
@@ -110,6 +111,9 @@ private slots:
     void pathsChosenAfterTheLoadAreTakenAsChosen_data();
     void pathsChosenAfterTheLoadAreTakenAsChosen();
     void saveAfterLoadWritesTheStoredPathsUnchanged();
+    void locatorGivesThePathToDrawFrom_data();
+    void locatorGivesThePathToDrawFrom();
+    void locatorLooksEachPathUpOnce();
 
 private:
     // Loads the plan file through File > Load and draws the target: for a catalogue
@@ -353,6 +357,63 @@ void TestMovedPlans::saveAfterLoadWritesTheStoredPathsUnchanged()
     const QString saved = trip.folder.filePath("saved.sav");
     planner.savePastDialog(saved);
     QCOMPARE(FileBytes::read(saved), FileBytes::read(trip.planFile()));
+}
+
+void TestMovedPlans::locatorGivesThePathToDrawFrom_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("beside"); // pictures beside the plan file
+    QTest::addColumn<QString>("expected");   // from the plan's folder; empty: stored
+
+    const QString kept = elsewhere.filePath("kept/sofa.png");
+    QTest::newRow("readable where it points") << kept << QStringList{"sofa.png"} << QString();
+    QTest::newRow("relative before the file name")
+            << "pics/lamp.png" << QStringList{"lamp.png", "pics/lamp.png"} << "pics/lamp.png";
+    QTest::newRow("file name when the relative path names nothing")
+            << "pics/lamp.png" << QStringList{"lamp.png"} << "lamp.png";
+    QTest::newRow("relative path kept as it is when it names a file")
+            << "pics\\lamp.png" << QStringList{"pics\\lamp.png", "pics/lamp.png"}
+            << "pics\\lamp.png";
+    QTest::newRow("lower-case drive letter") << "c:\\photos\\sofa.png"
+                                             << QStringList{"sofa.png"} << "sofa.png";
+    QTest::newRow("Windows network path") << "\\\\server\\share\\sofa.png"
+                                          << QStringList{"sofa.png"} << "sofa.png";
+    QTest::newRow("absolute path not taken as relative")
+            << "C:\\photos\\sofa.png" << QStringList{"C:/photos/sofa.png"} << QString();
+    QTest::newRow("built-in path") << ":/Pictures/Pictures/sofa.png" << QStringList{"sofa.png"}
+                                   << QString();
+    QTest::newRow("empty path") << QString() << QStringList{"sofa.png"} << QString();
+    QTest::newRow("found nowhere") << "C:\\photos\\sofa.png" << QStringList{"lamp.png"}
+                                   << QString();
+}
+
+void TestMovedPlans::locatorGivesThePathToDrawFrom()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, beside);
+    QFETCH(QString, expected);
+    Trip trip;
+    for (const QString &picture : std::as_const(beside))
+        QVERIFY(putPicture(trip.beside(picture), besideThePlan));
+
+    const QString drawnFrom = PictureLocator(trip.planFolder()).pathToDrawFrom(stored);
+    QCOMPARE(drawnFrom, expected.isEmpty() ? stored : trip.beside(expected));
+    // Without a plan file's folder nothing is looked up.
+    QCOMPARE(PictureLocator().pathToDrawFrom(stored), stored);
+}
+
+// A plan of thousands of pieces looks at the files of its few pictures once per
+// Load, and the next Load looks again.
+void TestMovedPlans::locatorLooksEachPathUpOnce()
+{
+    Trip trip;
+    QVERIFY(QDir().mkpath(trip.planFolder()));
+    const QString stored = QStringLiteral("C:\\photos\\sofa.png");
+    const PictureLocator onLoad(trip.planFolder());
+    QCOMPARE(onLoad.pathToDrawFrom(stored), stored);
+    QVERIFY(putPicture(trip.beside("sofa.png"), besideThePlan));
+    QCOMPARE(onLoad.pathToDrawFrom(stored), stored);
+    QCOMPARE(PictureLocator(trip.planFolder()).pathToDrawFrom(stored), trip.beside("sofa.png"));
 }
 
 QTEST_MAIN(TestMovedPlans)
