@@ -3,6 +3,7 @@
 
 #include "mainwindow/catalogue.h"
 #include "plan/furnitureitem.h"
+#include "plan/picturelocator.h"
 #include "plan/roombackgrounditem.h"
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
@@ -77,16 +78,20 @@ void BenchSaveLoad::floorLoad()
         qFatal("The benchmark plan is not a plan file.");
     const PlanDocument &plan = *read;
 
+    // Pictures are looked for beside the plan file as the window looks for them.
+    const QString planFolder = directory.path();
     floorModel.clear();
     Catalogue::setHeader(floorModel);
     for (const CatalogueEntry &entry : plan.catalogue)
-        Catalogue::appendRow(floorModel, entry);
+        Catalogue::appendRow(floorModel, entry, planFolder);
 
     floorScene.clear();
-    floorScene.addItem(new RoomBackgroundItem(plan.roomPicture, plan.roomWidth, plan.roomHeight));
+    const PictureLocator pictures(planFolder);
+    floorScene.addItem(new RoomBackgroundItem(pictures.pathToDrawFrom(plan.roomPicture),
+                                              plan.roomWidth, plan.roomHeight));
     floorScene.setSceneRect(0, 0, plan.roomWidth, plan.roomHeight);
     for (const PlacedPiece &placed : plan.pieces)
-        floorScene.addItem(FurnitureItem::fromPlaced(placed));
+        floorScene.addItem(FurnitureItem::fromPlaced(placed, pictures));
 }
 
 void BenchSaveLoad::floorSave()

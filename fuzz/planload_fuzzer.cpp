@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     MainWindow &window = session->planner->window;
-    MainWindowAccess::apply(window, *plan);
+    MainWindowAccess::apply(window, *plan, session->folder.path());
     if (const QString difference =
                 PlanComparison::exactDifference(MainWindowAccess::plan(window), asTheWindowListsIt(*plan));
         !difference.isEmpty()) {

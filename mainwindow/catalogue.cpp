@@ -5,15 +5,21 @@
 
 namespace {
 
+// Held by the picture cell, beside its text, so that Save writes the path alone.
+constexpr int planFolderRole = Qt::UserRole + 1;
+
 QString picture(const char *fileName)
 {
     return QStringLiteral(":/Pictures/Pictures/") + QLatin1String(fileName);
 }
 
-QList<QStandardItem *> itemsFor(const CatalogueEntry &entry)
+QList<QStandardItem *> itemsFor(const CatalogueEntry &entry, const QString &planFolder)
 {
+    auto *pictureItem = new QStandardItem(entry.picturePath);
+    if (!planFolder.isEmpty())
+        pictureItem->setData(planFolder, planFolderRole);
     return {new QStandardItem(entry.name), new QStandardItem(entry.width),
-            new QStandardItem(entry.height), new QStandardItem(entry.picturePath)};
+            new QStandardItem(entry.height), pictureItem};
 }
 
 } // namespace
@@ -67,9 +73,16 @@ void Catalogue::applyViewSettings(QTableView *view)
     view->setColumnWidth(HeightColumn, 90);
 }
 
-void Catalogue::appendRow(QStandardItemModel &model, const CatalogueEntry &entry)
+void Catalogue::appendRow(QStandardItemModel &model, const CatalogueEntry &entry,
+                          const QString &planFolder)
 {
-    model.appendRow(itemsFor(entry));
+    model.appendRow(itemsFor(entry, planFolder));
+}
+
+QString Catalogue::planFolder(const QStandardItemModel &model, int row)
+{
+    const QStandardItem *item = model.item(row, PictureColumn);
+    return item ? item->data(planFolderRole).toString() : QString();
 }
 
 CatalogueEntry Catalogue::entry(const QStandardItemModel &model, int row)

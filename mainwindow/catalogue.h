@@ -22,7 +22,12 @@ public:
     // QStandardItemModel::clear(), which drops them.
     static void applyViewSettings(QTableView *view);
 
-    static void appendRow(QStandardItemModel &model, const CatalogueEntry &entry);
+    // A row read from a plan file keeps that file's folder, where its picture is
+    // looked for when the path names nothing (see PictureLocator); a row made here
+    // has none.
+    static void appendRow(QStandardItemModel &model, const CatalogueEntry &entry,
+                          const QString &planFolder = QString());
+    static QString planFolder(const QStandardItemModel &model, int row);
     // The four texts of a row; every row has all four cells.
     static CatalogueEntry entry(const QStandardItemModel &model, int row);
     static QList<CatalogueEntry> builtInEntries();

@@ -4,12 +4,14 @@
 #include "mainwindow/mainwindowform.h"
 #include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
+#include "plan/picturelocator.h"
 #include "planfile/planfileloader.h"
 #include "planfile/planfilesaver.h"
 #include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QMessageBox>
 #include <QTableView>
@@ -62,7 +64,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::drawBackground()
 {
-    scene.addItem(new RoomBackgroundItem(bgPicture, bgWidth, bgHeight));
+    const QString pictureFile = PictureLocator(bgPictureFolder).pathToDrawFrom(bgPicture);
+    scene.addItem(new RoomBackgroundItem(pictureFile, bgWidth, bgHeight));
     scene.setSceneRect(0, 0, bgWidth, bgHeight);
 }
 
@@ -107,8 +110,9 @@ void MainWindow::on_buttonAddToView_clicked()
     const CatalogueEntry entry = Catalogue::entry(model, row);
     // A picture edited since it was last drawn shows its new state on the new piece.
     PictureCache::lookAgain();
+    const PictureLocator pictures(Catalogue::planFolder(model, row));
     auto *piece = new FurnitureItem(entry.width.toInt(), entry.height.toInt(), 0,
-                                    entry.picturePath, entry.name);
+                                    entry.picturePath, entry.name, pictures);
     piece->setPos(newPiecePosition);
     scene.addItem(piece);
 }
@@ -125,6 +129,7 @@ void MainWindow::backgroundChanged(int height, int width, const QString &picture
     bgWidth = width;
     bgHeight = height;
     bgPicture = picturePath;
+    bgPictureFolder.clear();
     on_actionReset_triggered();
 }
 
@@ -150,22 +155,24 @@ PlanDocument MainWindow::currentPlan() const
     return plan;
 }
 
-void MainWindow::applyPlan(const PlanDocument &plan)
+void MainWindow::applyPlan(const PlanDocument &plan, const QString &planFolder)
 {
     bgWidth = plan.roomWidth;
     bgHeight = plan.roomHeight;
     bgPicture = plan.roomPicture;
+    bgPictureFolder = planFolder;
 
     model.clear();
     Catalogue::setHeader(model);
     // Whole rows: setItem() on a shown model makes its view relayout every row per cell.
     for (const CatalogueEntry &entry : plan.catalogue)
-        Catalogue::appendRow(model, entry);
+        Catalogue::appendRow(model, entry, planFolder);
     Catalogue::applyViewSettings(form->tableView);
 
     on_actionReset_triggered();
+    const PictureLocator pictures(planFolder);
     for (const PlacedPiece &placed : plan.pieces)
-        scene.addItem(FurnitureItem::fromPlaced(placed));
+        scene.addItem(FurnitureItem::fromPlaced(placed, pictures));
 }
 
 void MainWindow::on_actionSave_triggered()
@@ -215,5 +222,5 @@ void MainWindow::loadPlanFile(const QString &fileName)
         showError(this, loader.errorString());
         return;
     }
-    applyPlan(*plan);
+    applyPlan(*plan, QFileInfo(fileName).absolutePath());
 }

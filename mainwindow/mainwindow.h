@@ -47,7 +47,9 @@ private:
     void drawBackground();
     QList<FurnitureItem *> pieces() const;
     PlanDocument currentPlan() const;
-    void applyPlan(const PlanDocument &plan);
+    // planFolder: the plan file's folder, where pictures that are not where their
+    // paths point are looked for.
+    void applyPlan(const PlanDocument &plan, const QString &planFolder);
 
     MainWindowForm *form;
     // The dialogs live as long as the window and are never reset, so each opens
@@ -55,6 +57,9 @@ private:
     ChangeBackground changeBackgroundDialog;
     DefineNewItem defineNewItemDialog;
     TutorialDialog tutorialDialog;
+    // The folder of the plan file the room picture came from, where it is looked for
+    // when its path names nothing; empty for the built-in room and a chosen picture.
+    QString bgPictureFolder;
     QStandardItemModel model;
     QGraphicsScene scene;
     int bgWidth = 0;        // room width in centimetres

@@ -37,23 +37,32 @@ QString toolTipFor(const QString &name)
 
 FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
                              const QString &picturePath, const QString &name)
+    : FurnitureItem(width, height, rotationAngle, picturePath, name, PictureLocator())
+{
+}
+
+FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
+                             const QString &picturePath, const QString &name,
+                             const PictureLocator &pictures)
     : height(height),
       width(width),
       rotationAngle(rotationAngle),
       picturePath(picturePath),
-      name(name)
+      name(name),
+      pictureDrawnFrom(pictures.pathToDrawFrom(picturePath))
 {
     // A new piece shows its file as it is now (looked at once a round, see
     // PictureCache), and so do the pieces already drawing it.
-    PictureCache::refresh(picturePath);
+    PictureCache::refresh(pictureDrawnFrom);
     setToolTip(toolTipFor(name));
     setCursor(Qt::OpenHandCursor);
 }
 
-FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed)
+FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed,
+                                         const PictureLocator &pictures)
 {
     auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
-                                    placed.picturePath, placed.name);
+                                    placed.picturePath, placed.name, pictures);
     piece->setRotation(placed.rotation);
     piece->setPos(placed.position);
     piece->setLayer(placed.layer);
@@ -76,7 +85,7 @@ void FurnitureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     if (width <= 0 || height <= 0)
         return;
-    const QPixmap &shown = picture.forPainting(picturePath, QSizeF(width, height), painter);
+    const QPixmap &shown = picture.forPainting(pictureDrawnFrom, QSizeF(width, height), painter);
     if (!shown.isNull())
         painter->drawPixmap(boundingRect(), shown, QRectF());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/itempicture.h"
+#include "plan/picturelocator.h"
 #include "planfile/plandocument.h"
 
 #include <QGraphicsItem>
@@ -15,10 +16,14 @@ class FurnitureItem : public QGraphicsItem
 public:
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
                   const QString &name);
+    // The same, drawing the picture from where pictures finds it (a plan file moved
+    // with its pictures); picturePath stays the path a plan file records.
+    FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
+                  const QString &name, const PictureLocator &pictures);
 
-    // A new piece turned, placed and layered as a plan file records it; the caller
-    // adds it to a scene, which then owns it.
-    static FurnitureItem *fromPlaced(const PlacedPiece &placed);
+    // A new piece turned, placed and layered as a plan file records it, its picture
+    // found by pictures; the caller adds it to a scene, which then owns it.
+    static FurnitureItem *fromPlaced(const PlacedPiece &placed, const PictureLocator &pictures);
     // The piece as a plan file records it: position and layer from the item itself.
     PlacedPiece placed() const;
 
@@ -43,5 +48,6 @@ protected:
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
+    QString pictureDrawnFrom; // where picturePath's picture is found
     ItemPicture picture;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
+#include "support/drawnpixels.h"
 #include "support/filebytes.h"
 #include "support/planbytes.h"
 #include "support/plannerwindow.h"
@@ -22,6 +23,9 @@
 #include <unistd.h>
 
 namespace {
+
+using DrawnPixels::firstPixelOtherThan;
+using DrawnPixels::isNear;
 
 // Pictures are made in four coloured quarters, so that a picture drawn turned,
 // mirrored or with its axes swapped shows the wrong colour somewhere.
@@ -147,14 +151,6 @@ QImage shownArea(const PlannerWindow &planner, Target target)
     return planner.renderRoom(target == Target::Room ? roomArea : pieceArea);
 }
 
-bool isNear(QRgb shown, const QColor &expected)
-{
-    constexpr int tolerance = 40; // JPEG and smooth scaling move colours a little
-    return qAbs(qRed(shown) - expected.red()) <= tolerance
-            && qAbs(qGreen(shown) - expected.green()) <= tolerance
-            && qAbs(qBlue(shown) - expected.blue()) <= tolerance;
-}
-
 // Every pixel of the image shows its quarter's colour, but for a narrow band along the
 // middle lines, where scaling blends neighbouring quarters. Returns the first pixel
 // that does not, or an empty text.
@@ -181,17 +177,6 @@ QString firstWrongQuarterPixel(const QImage &image)
     return {};
 }
 
-// Every pixel of the image in one colour; returns the first that is not.
-QString firstPixelOtherThan(const QImage &image, const QColor &expected)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (!isNear(image.pixel(x, y), expected))
-                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(QColor(image.pixel(x, y)).name());
-        }
-    }
-    return {};
-}
 
 
 // A size, place and turn that a plan file may give a piece or the room, with the part

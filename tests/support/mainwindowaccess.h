@@ -18,10 +18,10 @@ public:
     {
         window.loadPlanFile(fileName);
     }
-    // A plan read from a file, applied as Load applies it.
-    static void apply(MainWindow &window, const PlanDocument &plan)
+    // A plan read from a file in planFolder, applied as Load applies it.
+    static void apply(MainWindow &window, const PlanDocument &plan, const QString &planFolder)
     {
-        window.applyPlan(plan);
+        window.applyPlan(plan, planFolder);
     }
     // The room, the catalogue and the pieces, topmost first, as Save writes them.
     static PlanDocument plan(const MainWindow &window)
