@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <cstring>
+
 Q_DECLARE_METATYPE(PlanDocument)
 
 namespace {
@@ -113,6 +115,65 @@ private:
     bool shortWrites;
 };
 
+// A device that gives `bytes` but fails with an I/O error once `failAt` of them have
+// been read, like a USB stick pulled out or a network share gone halfway through.
+class FailingReadDevice : public QIODevice
+{
+public:
+    FailingReadDevice(QByteArray bytes, qint64 failAt) : bytes(std::move(bytes)), failAt(failAt)
+    {
+    }
+
+    static QString failure() { return QStringLiteral("Input/output error"); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = qMin(failAt, qint64(bytes.size())) - given;
+        if (left <= 0 && given < bytes.size()) {
+            setErrorString(failure());
+            return -1;
+        }
+        const qint64 size = qMin(maxSize, left);
+        if (size > 0) {
+            std::memcpy(data, bytes.constData() + given, size_t(size));
+            given += size;
+        }
+        return qMax(size, qint64(0));
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    qint64 failAt;
+    qint64 given = 0;
+};
+
+// A pipe-like device that gives lines of letters, `total` bytes in all: a file that
+// keeps growing while it is read, or one far larger than any plan.
+class LetterLinesDevice : public QIODevice
+{
+public:
+    explicit LetterLinesDevice(qint64 total) : total(total) {}
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 size = qMin(maxSize, total - given);
+        for (qint64 i = 0; i < size; ++i)
+            data[i] = (given + i) % 64 == 63 ? '\n' : char('a' + (given + i) % 26);
+        given += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 total;
+    qint64 given = 0;
+};
+
 } // namespace
 
 class TestPlanFile : public QObject
@@ -128,6 +189,9 @@ private slots:
     void readsWhateverTheFileHolds();
     void refusesFilesThatAreNoPlans_data();
     void refusesFilesThatAreNoPlans();
+    void reportsDeviceReadErrors_data();
+    void reportsDeviceReadErrors();
+    void refusesMoreBytesThanAnyPlan();
     void reportsDeviceWriteErrors_data();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
@@ -373,13 +437,23 @@ void TestPlanFile::readsWhateverTheFileHolds_data()
         << QByteArray("100\n50\nK\xfc" "che.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
         << kitchen;
 
-    // One byte that is no UTF-8 decides for the whole file: the valid UTF-8 of the
-    // first line is read as Windows-1252 too, never mixed with the rest.
-    PlanDocument whole = kitchen;
-    whole.roomPicture = QStringLiteral("gr\u00c3\u00b6\u00c3\u0178e.png");
-    QTest::newRow("one byte that is no utf-8 decides for the whole file")
-        << QByteArray("100\n50\ngr\xc3\xb6\xc3\x9f" "e.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
-        << whole;
+    // Each line is decided on its own: a catalogue name edited in another editor does
+    // not change how the UTF-8 lines around it read.
+    PlanDocument mixed = kitchen;
+    mixed.roomPicture = QStringLiteral("gr\u00f6\u00dfe.png");
+    mixed.catalogue = {{QStringLiteral("K\u00fcchenstuhl \u20ac"), "40", "40",
+                        QStringLiteral("/Bilder/gr\u00f6\u00dfe.png")}};
+    QTest::newRow("one windows-1252 line among utf-8 lines")
+        << QByteArray("100\n50\ngr\xc3\xb6\xc3\x9f" "e.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n"
+                      "/Bilder/gr\xc3\xb6\xc3\x9f" "e.png\n--- \n0\n")
+        << mixed;
+
+    // The mark belongs to no line: the room width after it still reads as a number.
+    PlanDocument markedKitchen = kitchen;
+    markedKitchen.roomWidth = 600;
+    QTest::newRow("utf-8 byte order mark before windows-1252 text")
+        << QByteArray("\xef\xbb\xbf" "600\n50\nK\xfc" "che.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
+        << markedKitchen;
 
     PlanDocument cutCharacter = roomOnly;
     cutCharacter.roomPicture = QStringLiteral("room \u00c3");
@@ -474,6 +548,64 @@ void TestPlanFile::refusesFilesThatAreNoPlans()
     QVERIFY(plan);
     QVERIFY(reader.errorString().isEmpty());
     QCOMPARE(PlanComparison::exactDifference(*plan, examplePlan()), QString());
+}
+
+void TestPlanFile::reportsDeviceReadErrors_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("failAt"); // bytes read before the device fails
+
+    QByteArray sixPieces = exampleFile;
+    sixPieces.replace("--- \n2\n", "--- \n6\n");
+    const qsizetype records = exampleFile.indexOf("--- \n") + 7;
+    sixPieces += exampleFile.mid(records) + exampleFile.mid(records);
+    QTest::newRow("before the first byte") << sixPieces << qint64(0);
+    QTest::newRow("inside the first line") << sixPieces << qint64(2);
+    QTest::newRow("inside a picture path") << sixPieces << qint64(150);
+    QTest::newRow("at the last byte") << sixPieces << qint64(sixPieces.size() - 1);
+
+    // Past the piece the reader asks for at a time, so that a later read fails.
+    const QByteArray large = PlanBytes::written(largePlan());
+    QTest::newRow("large plan, at the second read") << large << qint64(64 * 1024);
+    QTest::newRow("large plan, inside the second read") << large << qint64(64 * 1024 + 1);
+    QTest::newRow("large plan, at the last byte") << large << qint64(large.size() - 1);
+}
+
+// A device that fails partway must not read as the plan it had given until then.
+void TestPlanFile::reportsDeviceReadErrors()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, failAt);
+
+    FailingReadDevice device(file, failAt);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    PlanFileReader reader;
+    QVERIFY(!reader.read(&device));
+    QVERIFY2(reader.errorString().contains(FailingReadDevice::failure()),
+             qPrintable(reader.errorString()));
+
+    // Given the whole file, the same reader reads it.
+    FailingReadDevice whole(file, file.size());
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(reader.read(&whole));
+    QVERIFY(reader.errorString().isEmpty());
+}
+
+// A plan of 10,000 pieces takes about 1 MB; text beyond 64 MiB is no plan, and is
+// turned away once read that far rather than held whole.
+void TestPlanFile::refusesMoreBytesThanAnyPlan()
+{
+    const qint64 bound = qint64(64) * 1024 * 1024;
+    PlanFileReader reader;
+
+    LetterLinesDevice atBound(bound);
+    QVERIFY(atBound.open(QIODevice::ReadOnly));
+    QVERIFY2(reader.read(&atBound), qPrintable(reader.errorString()));
+
+    LetterLinesDevice beyond(bound + 1);
+    QVERIFY(beyond.open(QIODevice::ReadOnly));
+    QVERIFY(!reader.read(&beyond));
+    QVERIFY2(reader.errorString().contains("64 MiB"), qPrintable(reader.errorString()));
 }
 
 void TestPlanFile::reportsDeviceWriteErrors_data()
