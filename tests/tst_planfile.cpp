@@ -1,15 +1,19 @@
 #include "planfile/planfilereader.h"
+#include "planfile/planfilesaver.h"
 #include "planfile/planfilewriter.h"
 #include "support/filebytes.h"
 #include "support/planbytes.h"
 #include "support/plancomparison.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <limits>
 
 Q_DECLARE_METATYPE(PlanDocument)
+Q_DECLARE_METATYPE(PlanFileSaver::Outcome)
 
 namespace {
 
@@ -174,6 +178,41 @@ private:
     qint64 given = 0;
 };
 
+// A file on a failing disk. Writes that would reach past `capacity` bytes of the file
+// store what fits and then fail, as on a disk that fills up; once one has failed, a
+// disk that is `gone` fails every write after it, as one pulled out does.
+class FailingDiskFile : public QFile
+{
+public:
+    FailingDiskFile(const QString &name, qint64 capacity, bool gone)
+        : QFile(name), capacity(capacity), gone(gone)
+    {
+    }
+
+    bool resize(qint64 size) override
+    {
+        return !(failed && gone) && size <= capacity && QFile::resize(size);
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 room = (failed && gone) ? 0 : capacity - pos();
+        if (size <= room)
+            return QFile::writeData(data, size);
+        failed = true;
+        if (room > 0)
+            return QFile::writeData(data, room);
+        setErrorString(gone ? QStringLiteral("Input/output error") : QStringLiteral("File too large"));
+        return -1;
+    }
+
+private:
+    qint64 capacity;
+    bool gone;
+    bool failed = false;
+};
+
 } // namespace
 
 class TestPlanFile : public QObject
@@ -193,6 +232,8 @@ private slots:
     void reportsDeviceReadErrors();
     void refusesMoreBytesThanAnyPlan();
     void reportsDeviceWriteErrors_data();
+    void inPlaceSaveKeepsOrReportsTheEarlierFile_data();
+    void inPlaceSaveKeepsOrReportsTheEarlierFile();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
     void refusesTextsWithControlCharacters();
@@ -641,6 +682,69 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QVERIFY(roomy.open(QIODevice::WriteOnly));
     QVERIFY(writer.write(plan, &roomy));
     QCOMPARE(roomy.stored, whole);
+}
+
+void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile_data()
+{
+    using Outcome = PlanFileSaver::Outcome;
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<qint64>("capacity"); // bytes of the file the disk takes; -1: all
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<Outcome>("outcome");
+
+    const QByteArray shorter = "an earlier plan\n";
+    const qint64 size = exampleFile.size();
+    const QByteArray longer = QByteArray(3 * size, 'x') + '\n';
+    QTest::newRow("room for all over a shorter file") << shorter << qint64(-1) << false << Outcome::Saved;
+    QTest::newRow("room for all over a longer file") << longer << qint64(-1) << false << Outcome::Saved;
+    QTest::newRow("full before the first byte") << shorter << qint64(0) << false << Outcome::EarlierRestored;
+    QTest::newRow("full inside the first line") << shorter << qint64(2) << false << Outcome::EarlierRestored;
+    QTest::newRow("full in the middle") << shorter << size / 2 << false << Outcome::EarlierRestored;
+    QTest::newRow("full at the last byte") << shorter << size - 1 << false << Outcome::EarlierRestored;
+    QTest::newRow("full in the middle of a longer file")
+        << longer << size / 2 << false << Outcome::EarlierRestored;
+    QTest::newRow("longer file, full where it would be cut")
+        << longer << size - 1 << false << Outcome::EarlierRestored;
+    // Nothing had changed yet, so nothing needs putting back.
+    QTest::newRow("gone before the first byte") << shorter << qint64(0) << true << Outcome::EarlierRestored;
+    QTest::newRow("gone in the middle") << shorter << size / 2 << true << Outcome::Incomplete;
+    QTest::newRow("gone in the middle of a longer file")
+        << longer << size / 2 << true << Outcome::Incomplete;
+}
+
+// Where no temporary file can be made, the file is written in place: a failure puts
+// the earlier bytes back, and says so only when they are back.
+void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, gone);
+    QFETCH(PlanFileSaver::Outcome, outcome);
+
+    QTemporaryDir folder;
+    const QString name = folder.filePath("plan.sav");
+    QVERIFY(FileBytes::write(name, earlier));
+    FailingDiskFile file(name, capacity < 0 ? std::numeric_limits<qint64>::max() : capacity, gone);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    PlanFileSaver saver;
+    QCOMPARE(saver.saveInPlace(examplePlan(), &file), outcome);
+    file.close();
+
+    const QByteArray now = FileBytes::read(name);
+    switch (outcome) {
+    case PlanFileSaver::Outcome::Saved:
+        QCOMPARE(now, exampleFile);
+        QVERIFY(saver.errorString().isEmpty());
+        break;
+    case PlanFileSaver::Outcome::EarlierRestored:
+        QCOMPARE(now, earlier);
+        QVERIFY(!saver.errorString().isEmpty());
+        break;
+    default:
+        QVERIFY(now != earlier);
+        QVERIFY(!saver.errorString().isEmpty());
+        break;
+    }
 }
 
 void TestPlanFile::refusesTextsWithControlCharacters_data()
