@@ -196,12 +196,25 @@ void MainWindow::savePlanFile(const QString &typedName)
         return;
     }
     PlanFileSaver saver;
-    const PlanFileSaver::Outcome outcome = saver.save(plan, fileName);
-    if (outcome == PlanFileSaver::Outcome::NotOpened) {
+    switch (saver.save(plan, fileName)) {
+    case PlanFileSaver::Outcome::Saved:
+        break;
+    case PlanFileSaver::Outcome::NotOpened:
         showError(this, QStringLiteral("Error, could not open file for writing."));
-    } else if (outcome != PlanFileSaver::Outcome::Saved) {
+        break;
+    case PlanFileSaver::Outcome::EarlierKept:
         showError(this, QStringLiteral("Error, could not write the file. "
                                        "Any earlier file of that name is unchanged."));
+        break;
+    case PlanFileSaver::Outcome::EarlierRestored:
+        showError(this, QStringLiteral("Error, could not write the file. It was being written "
+                                       "in place, and what it held before has been put back."));
+        break;
+    case PlanFileSaver::Outcome::Incomplete:
+        showError(this, QStringLiteral("Error, could not write the file, nor put back what it "
+                                       "held before: it is incomplete. Save the plan under "
+                                       "another name to keep it."));
+        break;
     }
 }
 

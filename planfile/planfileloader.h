@@ -8,7 +8,7 @@
 
 // What Load does with a file name short of applying the plan: opens the file, reads
 // it whole as a plan, and on any failure gives nothing and says why in the words the
-// planner shows its user.
+// planner shows its user. A file larger than any plan is refused before it is read.
 class PlanFileLoader
 {
 public:

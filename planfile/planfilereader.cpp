@@ -1,11 +1,11 @@
 #include "planfilereader.h"
 
 #include "planfile/planfiletext.h"
+#include "planfile/windows1252.h"
 
 #include <QIODevice>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ constexpr int topLayer = 2;
 constexpr qint64 chunkSize = qint64(64) * 1024;
 
 // The offset of the first byte that no plan file holds, or -1.
-qsizetype firstForeignControl(const QByteArray &bytes)
+qsizetype firstForeignControl(QByteArrayView bytes)
 {
     const auto found = std::find_if(bytes.cbegin(), bytes.cend(), [](char byte) {
         return PlanFileText::isForeignControl(static_cast<unsigned char>(byte));
@@ -26,30 +26,51 @@ qsizetype firstForeignControl(const QByteArray &bytes)
     return found == bytes.cend() ? -1 : found - bytes.cbegin();
 }
 
-// Plan files are UTF-8, but plan files written in the system's encoding where that is
-// the Windows code page exist too. Bytes that are not valid UTF-8 mean such a file,
-// and then the whole file is read as Windows-1252: never one line one way and the
-// next the other. A UTF-8 byte order mark is skipped; no other mark is honoured, so
-// no text comes back that a save could not store.
-QString decoded(const QByteArray &bytes)
+const QByteArrayView utf8ByteOrderMark("\xef\xbb\xbf");
+
+bool isAscii(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder windows1252("Windows-1252", QStringConverter::Flag::Stateless);
-    return windows1252(bytes);
+    return std::all_of(bytes.cbegin(), bytes.cend(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-// Reads one value a line. Past the end of the text every line reads as empty,
+// Plan files are UTF-8, but plan files written in the system's encoding where that is
+// the Windows code page exist too, and a UTF-8 plan may have had a line edited in an
+// editor using that code page. Each line is one value, so each is decided alone: valid
+// UTF-8 reads as UTF-8, any other line as Windows-1252.
+QString decodedLine(QByteArrayView line)
+{
+    if (isAscii(line))
+        return QString::fromLatin1(line);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(line);
+    return utf8.hasError() ? Windows1252::decode(line) : text;
+}
+
+// Reads one value a line. A line ends at a line feed, and a carriage return just
+// before it is no part of it. Past the end of the text every line reads as empty,
 // and a line that does not convert to a number reads as 0.
 class LineReader
 {
 public:
-    explicit LineReader(QString *text) : in(text, QIODevice::ReadOnly) {}
+    explicit LineReader(QByteArrayView bytes) : bytes(bytes) {}
 
-    bool atEnd() const { return in.atEnd(); }
-    QString text() { return in.readLine(); }
+    bool atEnd() const { return at >= bytes.size(); }
+
+    QString text()
+    {
+        if (atEnd())
+            return QString();
+        qsizetype end = bytes.indexOf('\n', at);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        if (end > at && bytes.at(end - 1) == '\r')
+            --end;
+        const QByteArrayView line = bytes.sliced(at, end - at);
+        at = next;
+        return decodedLine(line);
+    }
 
     // A text that many records repeat, such as a piece's name or picture path: equal
     // texts come back as one shared string, so a plan of thousands of pieces of a few
@@ -72,7 +93,8 @@ public:
     }
 
 private:
-    QTextStream in;
+    QByteArrayView bytes;
+    qsizetype at = 0;
     QSet<QString> seen;
 };
 
@@ -103,26 +125,56 @@ PlacedPiece readPiece(LineReader &in)
 
 } // namespace
 
-std::optional<PlanDocument> PlanFileReader::read(QIODevice *device)
+// QIODevice::read() gives an empty array at the end and on an error alike; the
+// count it returns tells the two apart.
+std::optional<QByteArray> PlanFileReader::readBytes(QIODevice *device)
 {
-    error.clear();
     QByteArray bytes;
-    for (QByteArray chunk = device->read(chunkSize); !chunk.isEmpty();
-         chunk = device->read(chunkSize)) {
-        if (const qsizetype at = firstForeignControl(chunk); at >= 0) {
+    if (!device->isSequential())
+        bytes.reserve(qBound(qint64(0), device->size() - device->pos(), maximumSize));
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = device->read(chunk.data(), chunkSize);
+        if (got < 0) {
+            why = Failure::ReadError;
+            error = QStringLiteral("Reading failed after %1 bytes: %2")
+                            .arg(bytes.size())
+                            .arg(device->errorString());
+            return std::nullopt;
+        }
+        if (got == 0)
+            return bytes;
+        const QByteArrayView piece(chunk.constData(), got);
+        if (const qsizetype at = firstForeignControl(piece); at >= 0) {
+            why = Failure::NotAPlan;
             error = QStringLiteral("This is not a plan file: byte %1 is the control character "
                                    "0x%2, which no plan file holds.")
                             .arg(bytes.size() + at)
-                            .arg(uint(static_cast<unsigned char>(chunk.at(at))), 2, 16,
+                            .arg(uint(static_cast<unsigned char>(piece.at(at))), 2, 16,
                                  QLatin1Char('0'));
             return std::nullopt;
         }
-        bytes += chunk;
+        if (bytes.size() + got > maximumSize) {
+            why = Failure::TooLarge;
+            error = QStringLiteral("This is not a plan file: it holds more than 64 MiB.");
+            return std::nullopt;
+        }
+        bytes.append(piece);
     }
+}
 
-    QString text = decoded(bytes);
-    bytes.clear();
-    LineReader in(&text);
+std::optional<PlanDocument> PlanFileReader::read(QIODevice *device)
+{
+    why = Failure::None;
+    error.clear();
+    const std::optional<QByteArray> bytes = readBytes(device);
+    if (!bytes)
+        return std::nullopt;
+
+    QByteArrayView text(*bytes);
+    if (text.startsWith(utf8ByteOrderMark))
+        text = text.sliced(utf8ByteOrderMark.size());
+    LineReader in(text);
     PlanDocument plan;
     plan.roomWidth = in.whole();
     plan.roomHeight = in.whole();

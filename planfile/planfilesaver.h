@@ -4,10 +4,13 @@
 
 #include <QString>
 
+class QFile;
+
 // How a plan reaches its file. Normally the plan is written to a temporary file that
 // replaces the old one only once complete, so that a failure leaves any earlier file
-// as it was. Where the folder takes no new files but the file itself may be written
-// (a shared or locked folder), the file is written in place instead.
+// as it was. Where the folder takes no new files but the file itself may be read and
+// written (a shared or locked folder), the file is written in place instead, and what
+// it held is kept and put back should the writing fail.
 class PlanFileSaver
 {
 public:
@@ -24,9 +27,15 @@ public:
 
     Outcome save(const PlanDocument &plan, const QString &fileName);
 
+    // Writes the plan over a file opened for reading and writing, unbuffered: what
+    // save() does where no temporary file can be made beside it.
+    Outcome saveInPlace(const PlanDocument &plan, QFile *file);
+
     // The system's reason for the last failure, empty after a save that worked.
     QString errorString() const { return error; }
 
 private:
+    Outcome putBack(QFile *file, const QByteArray &earlier);
+
     QString error;
 };

@@ -1,13 +1,19 @@
 #include "planfile/planfilereader.h"
+#include "planfile/planfilesaver.h"
 #include "planfile/planfilewriter.h"
 #include "support/filebytes.h"
 #include "support/planbytes.h"
 #include "support/plancomparison.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <limits>
+
 Q_DECLARE_METATYPE(PlanDocument)
+Q_DECLARE_METATYPE(PlanFileSaver::Outcome)
 
 namespace {
 
@@ -113,6 +119,100 @@ private:
     bool shortWrites;
 };
 
+// A device that gives `bytes` but fails with an I/O error once `failAt` of them have
+// been read, like a USB stick pulled out or a network share gone halfway through.
+class FailingReadDevice : public QIODevice
+{
+public:
+    FailingReadDevice(QByteArray bytes, qint64 failAt) : bytes(std::move(bytes)), failAt(failAt)
+    {
+    }
+
+    static QString failure() { return QStringLiteral("Input/output error"); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = qMin(failAt, qint64(bytes.size())) - given;
+        if (left <= 0 && given < bytes.size()) {
+            setErrorString(failure());
+            return -1;
+        }
+        const qint64 size = qMin(maxSize, left);
+        if (size > 0) {
+            std::memcpy(data, bytes.constData() + given, size_t(size));
+            given += size;
+        }
+        return qMax(size, qint64(0));
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    qint64 failAt;
+    qint64 given = 0;
+};
+
+// A pipe-like device that gives lines of letters, `total` bytes in all: a file that
+// keeps growing while it is read, or one far larger than any plan.
+class LetterLinesDevice : public QIODevice
+{
+public:
+    explicit LetterLinesDevice(qint64 total) : total(total) {}
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 size = qMin(maxSize, total - given);
+        for (qint64 i = 0; i < size; ++i)
+            data[i] = (given + i) % 64 == 63 ? '\n' : char('a' + (given + i) % 26);
+        given += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 total;
+    qint64 given = 0;
+};
+
+// A file on a failing disk. Writes that would reach past `capacity` bytes of the file
+// store what fits and then fail, as on a disk that fills up; once one has failed, a
+// disk that is `gone` fails every write after it, as one pulled out does.
+class FailingDiskFile : public QFile
+{
+public:
+    FailingDiskFile(const QString &name, qint64 capacity, bool gone)
+        : QFile(name), capacity(capacity), gone(gone)
+    {
+    }
+
+    bool resize(qint64 size) override
+    {
+        return !(failed && gone) && size <= capacity && QFile::resize(size);
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 room = (failed && gone) ? 0 : capacity - pos();
+        if (size <= room)
+            return QFile::writeData(data, size);
+        failed = true;
+        if (room > 0)
+            return QFile::writeData(data, room);
+        setErrorString(gone ? QStringLiteral("Input/output error") : QStringLiteral("File too large"));
+        return -1;
+    }
+
+private:
+    qint64 capacity;
+    bool gone;
+    bool failed = false;
+};
+
 } // namespace
 
 class TestPlanFile : public QObject
@@ -128,7 +228,12 @@ private slots:
     void readsWhateverTheFileHolds();
     void refusesFilesThatAreNoPlans_data();
     void refusesFilesThatAreNoPlans();
+    void reportsDeviceReadErrors_data();
+    void reportsDeviceReadErrors();
+    void refusesMoreBytesThanAnyPlan();
     void reportsDeviceWriteErrors_data();
+    void inPlaceSaveKeepsOrReportsTheEarlierFile_data();
+    void inPlaceSaveKeepsOrReportsTheEarlierFile();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
     void refusesTextsWithControlCharacters();
@@ -373,13 +478,23 @@ void TestPlanFile::readsWhateverTheFileHolds_data()
         << QByteArray("100\n50\nK\xfc" "che.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
         << kitchen;
 
-    // One byte that is no UTF-8 decides for the whole file: the valid UTF-8 of the
-    // first line is read as Windows-1252 too, never mixed with the rest.
-    PlanDocument whole = kitchen;
-    whole.roomPicture = QStringLiteral("gr\u00c3\u00b6\u00c3\u0178e.png");
-    QTest::newRow("one byte that is no utf-8 decides for the whole file")
-        << QByteArray("100\n50\ngr\xc3\xb6\xc3\x9f" "e.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
-        << whole;
+    // Each line is decided on its own: a catalogue name edited in another editor does
+    // not change how the UTF-8 lines around it read.
+    PlanDocument mixed = kitchen;
+    mixed.roomPicture = QStringLiteral("gr\u00f6\u00dfe.png");
+    mixed.catalogue = {{QStringLiteral("K\u00fcchenstuhl \u20ac"), "40", "40",
+                        QStringLiteral("/Bilder/gr\u00f6\u00dfe.png")}};
+    QTest::newRow("one windows-1252 line among utf-8 lines")
+        << QByteArray("100\n50\ngr\xc3\xb6\xc3\x9f" "e.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n"
+                      "/Bilder/gr\xc3\xb6\xc3\x9f" "e.png\n--- \n0\n")
+        << mixed;
+
+    // The mark belongs to no line: the room width after it still reads as a number.
+    PlanDocument markedKitchen = kitchen;
+    markedKitchen.roomWidth = 600;
+    QTest::newRow("utf-8 byte order mark before windows-1252 text")
+        << QByteArray("\xef\xbb\xbf" "600\n50\nK\xfc" "che.png\n1\nK\xfc" "chenstuhl \x80\n40\n40\n\n--- \n0\n")
+        << markedKitchen;
 
     PlanDocument cutCharacter = roomOnly;
     cutCharacter.roomPicture = QStringLiteral("room \u00c3");
@@ -476,6 +591,64 @@ void TestPlanFile::refusesFilesThatAreNoPlans()
     QCOMPARE(PlanComparison::exactDifference(*plan, examplePlan()), QString());
 }
 
+void TestPlanFile::reportsDeviceReadErrors_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("failAt"); // bytes read before the device fails
+
+    QByteArray sixPieces = exampleFile;
+    sixPieces.replace("--- \n2\n", "--- \n6\n");
+    const qsizetype records = exampleFile.indexOf("--- \n") + 7;
+    sixPieces += exampleFile.mid(records) + exampleFile.mid(records);
+    QTest::newRow("before the first byte") << sixPieces << qint64(0);
+    QTest::newRow("inside the first line") << sixPieces << qint64(2);
+    QTest::newRow("inside a picture path") << sixPieces << qint64(150);
+    QTest::newRow("at the last byte") << sixPieces << qint64(sixPieces.size() - 1);
+
+    // Past the piece the reader asks for at a time, so that a later read fails.
+    const QByteArray large = PlanBytes::written(largePlan());
+    QTest::newRow("large plan, at the second read") << large << qint64(64 * 1024);
+    QTest::newRow("large plan, inside the second read") << large << qint64(64 * 1024 + 1);
+    QTest::newRow("large plan, at the last byte") << large << qint64(large.size() - 1);
+}
+
+// A device that fails partway must not read as the plan it had given until then.
+void TestPlanFile::reportsDeviceReadErrors()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, failAt);
+
+    FailingReadDevice device(file, failAt);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    PlanFileReader reader;
+    QVERIFY(!reader.read(&device));
+    QVERIFY2(reader.errorString().contains(FailingReadDevice::failure()),
+             qPrintable(reader.errorString()));
+
+    // Given the whole file, the same reader reads it.
+    FailingReadDevice whole(file, file.size());
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(reader.read(&whole));
+    QVERIFY(reader.errorString().isEmpty());
+}
+
+// A plan of 10,000 pieces takes about 1 MB; text beyond 64 MiB is no plan, and is
+// turned away once read that far rather than held whole.
+void TestPlanFile::refusesMoreBytesThanAnyPlan()
+{
+    const qint64 bound = qint64(64) * 1024 * 1024;
+    PlanFileReader reader;
+
+    LetterLinesDevice atBound(bound);
+    QVERIFY(atBound.open(QIODevice::ReadOnly));
+    QVERIFY2(reader.read(&atBound), qPrintable(reader.errorString()));
+
+    LetterLinesDevice beyond(bound + 1);
+    QVERIFY(beyond.open(QIODevice::ReadOnly));
+    QVERIFY(!reader.read(&beyond));
+    QVERIFY2(reader.errorString().contains("64 MiB"), qPrintable(reader.errorString()));
+}
+
 void TestPlanFile::reportsDeviceWriteErrors_data()
 {
     QTest::addColumn<PlanDocument>("plan");
@@ -509,6 +682,69 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QVERIFY(roomy.open(QIODevice::WriteOnly));
     QVERIFY(writer.write(plan, &roomy));
     QCOMPARE(roomy.stored, whole);
+}
+
+void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile_data()
+{
+    using Outcome = PlanFileSaver::Outcome;
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<qint64>("capacity"); // bytes of the file the disk takes; -1: all
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<Outcome>("outcome");
+
+    const QByteArray shorter = "an earlier plan\n";
+    const qint64 size = exampleFile.size();
+    const QByteArray longer = QByteArray(3 * size, 'x') + '\n';
+    QTest::newRow("room for all over a shorter file") << shorter << qint64(-1) << false << Outcome::Saved;
+    QTest::newRow("room for all over a longer file") << longer << qint64(-1) << false << Outcome::Saved;
+    QTest::newRow("full before the first byte") << shorter << qint64(0) << false << Outcome::EarlierRestored;
+    QTest::newRow("full inside the first line") << shorter << qint64(2) << false << Outcome::EarlierRestored;
+    QTest::newRow("full in the middle") << shorter << size / 2 << false << Outcome::EarlierRestored;
+    QTest::newRow("full at the last byte") << shorter << size - 1 << false << Outcome::EarlierRestored;
+    QTest::newRow("full in the middle of a longer file")
+        << longer << size / 2 << false << Outcome::EarlierRestored;
+    QTest::newRow("longer file, full where it would be cut")
+        << longer << size - 1 << false << Outcome::EarlierRestored;
+    // Nothing had changed yet, so nothing needs putting back.
+    QTest::newRow("gone before the first byte") << shorter << qint64(0) << true << Outcome::EarlierRestored;
+    QTest::newRow("gone in the middle") << shorter << size / 2 << true << Outcome::Incomplete;
+    QTest::newRow("gone in the middle of a longer file")
+        << longer << size / 2 << true << Outcome::Incomplete;
+}
+
+// Where no temporary file can be made, the file is written in place: a failure puts
+// the earlier bytes back, and says so only when they are back.
+void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, gone);
+    QFETCH(PlanFileSaver::Outcome, outcome);
+
+    QTemporaryDir folder;
+    const QString name = folder.filePath("plan.sav");
+    QVERIFY(FileBytes::write(name, earlier));
+    FailingDiskFile file(name, capacity < 0 ? std::numeric_limits<qint64>::max() : capacity, gone);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    PlanFileSaver saver;
+    QCOMPARE(saver.saveInPlace(examplePlan(), &file), outcome);
+    file.close();
+
+    const QByteArray now = FileBytes::read(name);
+    switch (outcome) {
+    case PlanFileSaver::Outcome::Saved:
+        QCOMPARE(now, exampleFile);
+        QVERIFY(saver.errorString().isEmpty());
+        break;
+    case PlanFileSaver::Outcome::EarlierRestored:
+        QCOMPARE(now, earlier);
+        QVERIFY(!saver.errorString().isEmpty());
+        break;
+    default:
+        QVERIFY(now != earlier);
+        QVERIFY(!saver.errorString().isEmpty());
+        break;
+    }
 }
 
 void TestPlanFile::refusesTextsWithControlCharacters_data()

@@ -2,12 +2,15 @@
 #include "support/filebytes.h"
 #include "support/mainwindowaccess.h"
 #include "support/modaldriver.h"
+#include "support/planbytes.h"
 #include "support/plancomparison.h"
 #include "support/plannerwindow.h"
 #include "support/viewinput.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -42,12 +45,25 @@ QString saveAs(PlannerWindow &planner, const QString &typedName)
     return message;
 }
 
-// Runs one case of this test program again in a child process as the unprivileged
-// user nobody, dropped to with setpriv (util-linux), and fails if the case fails there.
-// The child runs from a copy in a folder that anyone may read, since nobody may not
-// reach the build folder (a clone under /root, say), and it keeps its temporary files
-// in a folder that anyone may write.
-void runAsNobody(const QString &testCase)
+// Set in the child processes that runInChild starts, so that a case can tell whether
+// it is the one to make a fault happen or the one that starts it.
+const char childMark[] = "ROOMPLANNER_TEST_CHILD";
+// The file that a child process run as nobody saves over, made by its parent.
+const char otherUsersFile[] = "ROOMPLANNER_TEST_OTHER_USERS_FILE";
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(childMark);
+}
+
+// Runs one case of this test program again in a child process, optionally as the
+// unprivileged user nobody, dropped to with setpriv (util-linux), and fails if the case
+// fails there. A case that changes the process itself, such as its file size limit,
+// runs there so that nothing of it reaches the other cases. The child runs from a copy
+// in a folder that anyone may read, since nobody may not reach the build folder (a
+// clone under /root, say), and it keeps its temporary files in a folder that anyone
+// may write.
+void runInChild(const QString &testCase, bool asNobody, const QStringList &settings = {})
 {
     QTemporaryDir shared;
     QVERIFY(shared.isValid());
@@ -63,6 +79,9 @@ void runAsNobody(const QString &testCase)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", scratch);
     environment.insert("TMPDIR", scratch);
+    environment.insert(childMark, "1");
+    for (const QString &setting : settings)
+        environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
     environment.remove("XDG_RUNTIME_DIR");
     // In a sanitizer build the leak checker would need its suppressions file, which
     // nobody may not be able to read either; this process checks the same code for leaks.
@@ -72,17 +91,81 @@ void runAsNobody(const QString &testCase)
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program, testCase});
+    if (asNobody) {
+        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program,
+                                testCase});
+    } else {
+        child.start(program, {testCase});
+    }
     QVERIFY2(child.waitForFinished(90000), qPrintable(child.errorString()));
     const QString output = QString::fromLocal8Bit(child.readAll());
     // Without the platform's warnings, which would crowd the failure out of the report.
     const QString report = output.split('\n').filter(QRegularExpression("^(?!QWARN)")).join('\n');
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(report));
-    // It ran that very case, as nobody, rather than failing to start or passing nothing.
+    // It ran that very case, rather than failing to start, skipping or passing nothing.
     const QString passed = QStringLiteral("PASS   : TestSaveLoad::%1(%2)")
                                    .arg(testCase.section(':', 0, 0), testCase.section(':', 1));
     QVERIFY2(output.contains(passed), qPrintable(report));
 }
+
+// This process's files may not grow past `bytes` while it lives, as on a disk that
+// fills up there: a write beyond fails with EFBIG rather than ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(bytes);
+        set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isSet() const { return set; }
+
+private:
+    rlimit previous{};
+    void (*previousHandler)(int) = nullptr;
+    bool set = false;
+};
+
+// Save past the file dialog; the text of the message box it showed, or "<none>".
+QString savePastDialog(PlannerWindow &planner, const QString &typedName)
+{
+    ModalDriver driver;
+    QString message = QStringLiteral("<none>");
+    driver.answerMessageBox(nullptr, &message);
+    planner.savePastDialog(typedName);
+    [&] { QVERIFY(!driver.hasTimedOut()); }();
+    return message;
+}
+
+// Load past the file dialog: the title and the text of the message box it showed,
+// "<none>" when it showed none.
+QStringList loadPastDialog(PlannerWindow &planner, const QString &fileName)
+{
+    ModalDriver driver;
+    QString title;
+    QString text = QStringLiteral("<none>");
+    driver.answerMessageBox(&title, &text);
+    planner.loadPastDialog(fileName);
+    [&] { QVERIFY(!driver.hasTimedOut()); }();
+    return {title, text};
+}
+
+const QString earlierKept = QStringLiteral(
+        "Error, could not write the file. Any earlier file of that name is unchanged.");
+const QString earlierPutBack = QStringLiteral(
+        "Error, could not write the file. It was being written in place, and what it held "
+        "before has been put back.");
 
 } // namespace
 
@@ -97,7 +180,9 @@ private slots:
     void saveAppendsSuffixUnlessPresent();
     void cancelledSaveWritesNothing();
     void saveReportsFileThatCannotBeOpened();
-    void failedWriteKeepsEarlierFile();
+    void failedSaveOnFullDiskKeepsEarlierFile_data();
+    void failedSaveOnFullDiskKeepsEarlierFile();
+    void failedReplaceKeepsAnotherUsersFile();
     void saveIntoFolderWithoutWritePermission_data();
     void saveIntoFolderWithoutWritePermission();
     void textWithLineBreakIsRefused();
@@ -111,6 +196,11 @@ private slots:
     void loadOfFileThatIsNoPlanChangesNothing();
     void loadOfPathThatIsNoFileChangesNothing_data();
     void loadOfPathThatIsNoFileChangesNothing();
+    void loadOfFileWhoseReadFailsChangesNothing();
+    void loadOfFileLargerThanAnyPlanChangesNothing_data();
+    void loadOfFileLargerThanAnyPlanChangesNothing();
+    void loadReadsTheBytesTheReaderReads_data();
+    void loadReadsTheBytesTheReaderReads();
     void windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8();
     void pictureColumnStaysHiddenWhenCatalogueIsRefilled_data();
     void pictureColumnStaysHiddenWhenCatalogueIsRefilled();
@@ -175,30 +265,107 @@ void TestSaveLoad::saveReportsFileThatCannotBeOpened()
              QStringLiteral("Error, could not open file for writing."));
 }
 
-void TestSaveLoad::failedWriteKeepsEarlierFile()
+void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile_data()
 {
+    QTest::addColumn<bool>("inPlace"); // the folder takes no new files
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<QString>("fills"); // where the disk fills, in the new file's bytes
+    QTest::addColumn<QString>("message");
+
+    const QStringList places{"before the first byte", "inside the first line", "in the middle",
+                             "at the last byte"};
+    for (const QString &place : places) {
+        QTest::addRow("replaced, %s", qPrintable(place)) << false << 3 << place << earlierKept;
+        QTest::addRow("in place, %s", qPrintable(place)) << true << 3 << place << earlierPutBack;
+    }
+    // Enough text that the writer hands it over in several writes.
+    QTest::newRow("replaced, large plan, at 4 KiB") << false << 500 << "4096" << earlierKept;
+    QTest::newRow("in place, large plan, at 4 KiB") << true << 500 << "4096" << earlierPutBack;
+}
+
+// A disk that fills up while the plan is written: files of the process may not grow
+// past a limit. The earlier file survives, and the message says what it holds.
+void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(int, pieces);
+    QFETCH(QString, fills);
+    QFETCH(QString, message);
+    if (!isChild()) {
+        // A folder that takes no new files binds no root, so that case runs as nobody.
+        runInChild(QStringLiteral("failedSaveOnFullDiskKeepsEarlierFile:")
+                           + QString::fromUtf8(QTest::currentDataTag()),
+                   inPlace && geteuid() == 0);
+        return;
+    }
+
     QTemporaryDir here;
+    const QString folder = inPlace ? here.filePath("locked") : here.path();
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + "/plan.sav";
+    const QByteArray earlier = "an earlier plan\n";
+    QVERIFY(FileBytes::write(name, earlier));
+    const auto lockedFolder = QFile::ReadOwner | QFile::ExeOwner;
+    if (inPlace)
+        QVERIFY(QFile::setPermissions(folder, lockedFolder));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(folder, lockedFolder | QFile::WriteOwner); });
+
     PlannerWindow planner;
-    const QString name = here.filePath("kept.sav");
-    QVERIFY(FileBytes::write(name, "an earlier plan\n"));
-    for (int i = 0; i < 500; ++i)
-        planner.addToPlan(17);
+    for (int piece = 0; piece < pieces; ++piece)
+        planner.addToPlan(piece % 18)->setPos(piece, 2 * piece);
+    const QByteArray whole = PlanBytes::written(planner.plan());
+    const QMap<QString, qint64> limits{{"before the first byte", 0},
+                                       {"inside the first line", 2},
+                                       {"in the middle", whole.size() / 2},
+                                       {"at the last byte", whole.size() - 1}};
+    const qint64 limit = limits.value(fills, fills.toLongLong());
+    QVERIFY(limit < whole.size());
 
-    // A disk that fills up: files of this process may not grow past 4 KiB.
-    rlimit previous;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_FSIZE, &previous); });
-    const auto ignoreSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = saveAs(planner, name);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, ignoreSignal);
+    QString shown;
+    {
+        FileSizeLimit full(limit);
+        QVERIFY(full.isSet());
+        shown = savePastDialog(planner, name);
+    }
+    QCOMPARE(shown, message);
+    QCOMPARE(FileBytes::read(name), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.sav"});
 
-    QVERIFY2(message.startsWith("Error, could not write the file."), qPrintable(message));
-    QCOMPARE(FileBytes::read(name), QByteArray("an earlier plan\n"));
-    QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList{"kept.sav"});
+    // With room on the disk the same save writes the whole plan.
+    QCOMPARE(savePastDialog(planner, name), QStringLiteral("<none>"));
+    QCOMPARE(FileBytes::read(name), whole);
+}
+
+// In a shared folder such as /tmp (sticky, writable by all), only a file's owner may
+// replace it, though others may write it: the final rename fails.
+void TestSaveLoad::failedReplaceKeepsAnotherUsersFile()
+{
+    const QByteArray earlier = "another user's plan\n";
+    if (!isChild()) {
+        if (geteuid() != 0)
+            QSKIP("needs a file of another user: runs as root, which saves as nobody");
+        QTemporaryDir shared;
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+        const QString name = shared.filePath("plan.sav");
+        QVERIFY(FileBytes::write(name, earlier));
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+        runInChild(QStringLiteral("failedReplaceKeepsAnotherUsersFile"), true,
+                   {QStringLiteral("%1=%2").arg(otherUsersFile, name)});
+        QCOMPARE(FileBytes::read(name), earlier);
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.sav"});
+        return;
+    }
+
+    const QString name = qEnvironmentVariable(otherUsersFile);
+    QVERIFY(!name.isEmpty());
+    QVERIFY(QFileInfo(name).isWritable());
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    QCOMPARE(savePastDialog(planner, name), earlierKept);
+    QCOMPARE(FileBytes::read(name), earlier);
+    QCOMPARE(QDir(QFileInfo(name).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"plan.sav"});
 }
 
 void TestSaveLoad::saveIntoFolderWithoutWritePermission_data()
@@ -220,8 +387,9 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
 {
     // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
     if (geteuid() == 0) {
-        runAsNobody(QStringLiteral("saveIntoFolderWithoutWritePermission:")
-                    + QString::fromUtf8(QTest::currentDataTag()));
+        runInChild(QStringLiteral("saveIntoFolderWithoutWritePermission:")
+                           + QString::fromUtf8(QTest::currentDataTag()),
+                   true);
         return;
     }
     QFETCH(QByteArray, earlier);
@@ -507,6 +675,82 @@ void TestSaveLoad::loadOfPathThatIsNoFileChangesNothing()
     QCOMPARE(planner.pieces().size(), 1);
 }
 
+// The process's own memory as a file: it opens, and its first read fails with an
+// I/O error, as a file on a failing disk or on a share gone away does. That a read
+// failing later is no end of the file either, the reader's own tests show.
+void TestSaveLoad::loadOfFileWhoseReadFailsChangesNothing()
+{
+    PlannerWindow planner;
+    planner.changeRoom(300, 700, ":/Pictures/Pictures/sofa.jpeg");
+    planner.addToPlan(2)->setPos(350, 120);
+    const PlanDocument plan = planner.plan();
+
+    const QString name = QStringLiteral("/proc/self/mem");
+    QVERIFY(QFileInfo(name).isFile());
+    QCOMPARE(loadPastDialog(planner, name),
+             (QStringList{"Error", "Could not read \"mem\": Input/output error."}));
+    QCOMPARE(planner.plan(), plan);
+    QCOMPARE(planner.scene()->sceneRect(), QRectF(0, 0, 700, 300));
+}
+
+void TestSaveLoad::loadOfFileLargerThanAnyPlanChangesNothing_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("sizeText");
+    QTest::newRow("one byte more than 64 MiB") << qint64(64) * 1024 * 1024 + 1 << "67,108,865";
+    QTest::newRow("300 MB") << qint64(300000000) << "300,000,000";
+    QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 << "3,221,225,472";
+}
+
+// Turned away by its size alone, before a byte of it is read: the files here are
+// sparse, so they take no room on the disk, and hold nothing but NUL bytes, which
+// would have been refused as no plan had they been read.
+void TestSaveLoad::loadOfFileLargerThanAnyPlanChangesNothing()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, sizeText);
+    const QString name = folder.filePath("huge.sav");
+    {
+        QFile huge(name);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(size));
+    }
+    PlannerWindow planner;
+    planner.addToPlan(2);
+    const PlanDocument plan = planner.plan();
+    QCOMPARE(loadPastDialog(planner, name),
+             (QStringList{"Error", QStringLiteral("Could not load \"huge.sav\": it holds %1 bytes, "
+                                                  "more than the 64 MiB a plan file may hold.")
+                                           .arg(sizeText)}));
+    QCOMPARE(planner.plan(), plan);
+}
+
+void TestSaveLoad::loadReadsTheBytesTheReaderReads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray room = "100\n50\nroom.png\n";
+    QTest::newRow("carriage return inside a name")
+        << room + "1\ncou\rch\n170\n80\ncouch.png\n--- \n0\n";
+    QTest::newRow("two carriage returns before a line feed")
+        << QByteArray("100\n50\nroom.png\r\r\n0\n--- \n0\n");
+    QTest::newRow("carriage return ending the file") << QByteArray("100\n50\nroom.png\r");
+    QTest::newRow("windows line ends")
+        << QByteArray("100\r\n50\r\nroom.png\r\n1\r\nchair\r\n40\r\n40\r\nchair.png\r\n--- \r\n0\r\n");
+}
+
+// What the tests and the fuzz target read through the reader is what Load applies.
+void TestSaveLoad::loadReadsTheBytesTheReaderReads()
+{
+    QFETCH(QByteArray, file);
+    const QString name = folder.filePath("bytes.sav");
+    QVERIFY(FileBytes::write(name, file));
+    const std::optional<PlanDocument> expected = PlanBytes::read(file);
+    QVERIFY(expected);
+    PlannerWindow planner;
+    QCOMPARE(loadPastDialog(planner, name).last(), QStringLiteral("<none>"));
+    QCOMPARE(PlanComparison::exactDifference(planner.plan(), *expected), QString());
+}
+
 void TestSaveLoad::windowsEncodedPlanLoadsWithAccentsAndSavesAsUtf8()
 {
     // Written where the system's encoding was Windows-1252: "ü" is the one byte FC
@@ -565,9 +809,12 @@ void TestSaveLoad::pictureColumnStaysHiddenWhenCatalogueIsRefilled()
         QVERIFY(FileBytes::write(first, loaded));
         planner.load(first);
     }
+    // Each press must take a row away, so a row that stays fails here at once.
     while (removeEveryRow && planner.model()->rowCount() > 0) {
+        const int rows = planner.model()->rowCount();
         planner.makeCurrent(0);
         planner.press("buttonRemoveFromList");
+        QCOMPARE(planner.model()->rowCount(), rows - 1);
     }
     QCOMPARE(planner.model()->rowCount(), 0);
 
