@@ -42,6 +42,23 @@ bool isTurnedOnItsSide(const QImageReader &reader)
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+// Qt scales a 1-bit picture (a palette of two colours, or black and white) into 1 bit
+// again, dithered in black and white whatever its two colours, and its readers scale
+// that way when asked for a smaller size: such a picture is read whole and scaled from
+// 32 bits here.
+bool isOneBit(const QImageReader &reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+// Whether the 32-bit copy of a picture of that size stays within the decode limit.
+bool fitsInLimit(const QSize &size)
+{
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    return bytes <= qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
+}
+
 } // namespace
 
 bool PictureDecoder::isReadableFile(const QString &path)
@@ -66,7 +83,10 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
 
     // The scaled size is asked for as the picture is stored, before it is turned.
     const QSize stored = reader.size();
-    if (stored.isValid()) {
+    const bool oneBit = isOneBit(reader);
+    if (stored.isValid() && oneBit && !fitsInLimit(stored))
+        return {};
+    if (stored.isValid() && !oneBit) {
         const bool onItsSide = isTurnedOnItsSide(reader);
         const QSize upright = onItsSide ? stored.transposed() : stored;
         QSize kept = upright.boundedTo(bound);
@@ -76,9 +96,16 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
             reader.setScaledSize(onItsSide ? kept.transposed() : kept);
     }
     QImage image = reader.read();
-    // A format that cannot tell its size before decoding is scaled afterwards.
+    // A format that cannot tell its size before decoding, and a 1-bit picture, are
+    // scaled afterwards.
     const QSize kept = image.size().boundedTo(bound);
-    if (!image.isNull() && kept != image.size())
-        image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (image.isNull() || kept == image.size())
+        return image;
+    if (image.depth() == 1) {
+        if (!fitsInLimit(image.size()))
+            return {};
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
+    }
+    return image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -3,6 +3,7 @@
 #include "plan/picturedecoder.h"
 #include "support/filebytes.h"
 #include "support/planbytes.h"
+#include "support/pngbytes.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
@@ -290,6 +291,79 @@ QString firstWronglyDrawnPixel(const QImage &image, const QRectF &drawn, const Q
     return {};
 }
 
+
+// A picture of 10 x 5 blocks in the colours of a table, each colour far from black,
+// white and the others, so that a picture drawn with a lost or wrong palette differs
+// from it by far more than scaling ever moves a colour.
+QImage blocksInColours(const QSize &size, const QList<QRgb> &colours)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable(colours);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int block = (x * 10 / size.width()) + 3 * (y * 5 / size.height());
+            image.setPixel(x, y, uint(block % colours.size()));
+        }
+    }
+    return image;
+}
+
+QList<QRgb> paletteOf(int colourCount)
+{
+    QList<QRgb> colours;
+    for (int index = 0; index < colourCount; ++index)
+        colours.append(QColor::fromHsv(index * 137 % 360, 160 + index * 31 % 80,
+                                       110 + index * 97 % 120).rgb());
+    return colours;
+}
+
+// The same pixels in 1 bit: converting to Format_Mono would dither them to black and
+// white instead.
+QImage oneBitCopy(const QImage &twoColours)
+{
+    QImage image(twoColours.size(), QImage::Format_Mono);
+    image.setColorTable(twoColours.colorTable());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint(twoColours.pixelIndex(x, y)));
+    }
+    return image;
+}
+
+// Compares two images of one size pixel by pixel within tolerance on every channel,
+// alpha included, wherever the expected image is uniform over the pixel's
+// neighbours: along the edges between blocks two ways of scaling may blend a little
+// differently. Returns the first pixel that differs, or an empty text; checked gets
+// how many pixels were compared.
+QString firstDifferingPixel(const QImage &shown, const QImage &expected, int tolerance,
+                            int *checked)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    *checked = 0;
+    for (int y = 1; y + 1 < b.height(); ++y) {
+        for (int x = 1; x + 1 < b.width(); ++x) {
+            bool uniform = true;
+            for (int dy = -1; dy <= 1 && uniform; ++dy) {
+                for (int dx = -1; dx <= 1 && uniform; ++dx)
+                    uniform = b.pixel(x + dx, y + dy) == b.pixel(x, y);
+            }
+            if (!uniform)
+                continue;
+            ++*checked;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
+                || qAbs(qBlue(p) - qBlue(q)) > tolerance
+                || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
+                return QStringLiteral("(%1, %2) is #%3, expected #%4")
+                        .arg(x).arg(y).arg(p, 8, 16, QLatin1Char('0')).arg(q, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -315,6 +389,8 @@ private slots:
     void piecesOnThePlanFollowAChangedFile();
     void extremeSizesFromAPlanFile_data();
     void extremeSizesFromAPlanFile();
+    void everyKindOfPngIsDrawnInItsColours_data();
+    void everyKindOfPngIsDrawnInItsColours();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
@@ -584,6 +660,94 @@ void TestPictures::extremeSizesFromAPlanFile()
     const QString wrong = firstWronglyDrawnPixel(planner.renderRoom(roomArea), extreme.drawn,
                                                  extreme.bounds, topRight);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::everyKindOfPngIsDrawnInItsColours_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<int>("interlaced");
+
+    // Four times the size the plan keeps for a 120 x 60 piece, in each direction.
+    const QSize size(960, 480);
+    const auto written = [](const QImage &image) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    };
+    const auto palette = PngBytes::ColourType::Palette;
+    const auto grey = PngBytes::ColourType::Grey;
+    const auto rgb = PngBytes::ColourType::Rgb;
+    const QImage twoColours = blocksInColours(size, paletteOf(2));
+    const QImage manyColours = blocksInColours(size, paletteOf(256));
+    const QImage greyLevels = blocksInColours(size, {qRgb(60, 60, 60), qRgb(190, 190, 190),
+                                                     qRgb(120, 120, 120)});
+    const QImage blackAndWhite = blocksInColours(size, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    QImage translucent = blocksInColours(size, paletteOf(12)).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xffffff) | 0x80000000);
+    }
+
+    // Written by Qt where Qt writes that kind, by hand where it does not.
+    QTest::newRow("palette of 1 bit") << written(oneBitCopy(twoColours))
+                                      << 3 << 1 << 0;
+    QTest::newRow("palette of 2 bits")
+            << PngBytes::encode(blocksInColours(size, paletteOf(4)), palette, 2, false) << 3 << 2 << 0;
+    QTest::newRow("palette of 4 bits")
+            << PngBytes::encode(blocksInColours(size, paletteOf(16)), palette, 4, false) << 3 << 4 << 0;
+    QTest::newRow("palette of 8 bits") << written(manyColours) << 3 << 8 << 0;
+    QTest::newRow("grey of 1 bit") << PngBytes::encode(blackAndWhite, grey, 1, false)
+                                   << 0 << 1 << 0;
+    QTest::newRow("grey of 16 bits")
+            << written(greyLevels.convertToFormat(QImage::Format_Grayscale16)) << 0 << 16 << 0;
+    QTest::newRow("RGB") << written(manyColours.convertToFormat(QImage::Format_RGB32)) << 2 << 8 << 0;
+    QTest::newRow("RGBA") << written(translucent) << 6 << 8 << 0;
+    QTest::newRow("interlaced RGB") << PngBytes::encode(manyColours, rgb, 8, true) << 2 << 8 << 1;
+    QTest::newRow("interlaced palette of 1 bit")
+            << PngBytes::encode(twoColours, palette, 1, true) << 3 << 1 << 1;
+    QTest::newRow("interlaced grey of 2 bits")
+            << PngBytes::encode(greyLevels, grey, 2, true) << 0 << 2 << 1;
+    // Not a PNG, but read whole and scaled by the reader in the same way.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    oneBitCopy(twoColours).save(&buffer, "BMP");
+    QTest::newRow("palette of 1 bit, as a BMP") << bmp << -1 << -1 << -1;
+}
+
+void TestPictures::everyKindOfPngIsDrawnInItsColours()
+{
+    // Each kind is read at the size the plan keeps it as Qt reads it whole and scales
+    // it: the same colours wherever the picture is not an edge between blocks.
+    QFETCH(QByteArray, png);
+    QFETCH(int, colourType);
+    QFETCH(int, bitDepth);
+    QFETCH(int, interlaced);
+    const PngBytes::Header header = PngBytes::header(png);
+    QCOMPARE(header.colourType, colourType);
+    QCOMPARE(header.bitDepth, bitDepth);
+    QCOMPARE(header.interlaced, interlaced);
+    const QString picture = path("kind-") + QString::fromLatin1(QTest::currentDataTag())
+                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                          + QStringLiteral(".png");
+    QVERIFY(FileBytes::write(picture, png));
+
+    const QSize kept = PictureCache::keptSize(QSizeF(120, 60), 1.0);
+    // In 32 bits before scaling: QImage::scaled() keeps a 1-bit picture in 1 bit,
+    // dithered in black and white, whatever its two colours.
+    const QImage whole = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(whole.width() > kept.width() && whole.height() > kept.height());
+    const QImage expected = whole.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage decoded = PictureDecoder::decode(picture, kept);
+    QCOMPARE(decoded.size(), kept);
+    int checked = 0;
+    const QString wrong = firstDifferingPixel(decoded, expected, 24, &checked);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(checked > kept.width() * kept.height() / 2);
 }
 
 QTEST_MAIN(TestPictures)
