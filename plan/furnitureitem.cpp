@@ -1,7 +1,5 @@
 #include "furnitureitem.h"
 
-#include "plan/picturecache.h"
-
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -45,7 +43,7 @@ FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
 {
     // A new piece shows its file as it is now (looked at once a round, see
     // PictureCache), and so do the pieces already drawing it.
-    PictureCache::refresh(picturePath);
+    picture.show(picturePath);
     setToolTip(toolTipFor(name));
     setCursor(Qt::OpenHandCursor);
 }

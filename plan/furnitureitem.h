@@ -43,5 +43,5 @@ protected:
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
-    ItemPicture picture;
+    ItemPicture picture{this};
 };

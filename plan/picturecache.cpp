@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QHash>
 #include <QPixmapCache>
 #include <QSet>
@@ -52,6 +53,7 @@ struct KnownFile
     quint64 stampedInRound = 0;
     QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
     QSet<QString> unreadable; // sizes at which it could not be decoded
+    QSet<QGraphicsItem *> drawers;
 };
 
 struct Cache
@@ -80,7 +82,7 @@ KnownFile &knownFile(const QString &path)
     auto known = files.find(path);
     if (known == files.end())
         known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), cache().round,
-                                    {}, {}});
+                                    {}, {}, {}});
     return *known;
 }
 
@@ -137,8 +139,27 @@ void PictureCache::refresh(const QString &path)
         return;
     for (const QString &key : std::as_const(file.cacheKeys))
         QPixmapCache::remove(key);
-    file = {now, cache().round, {}, {}};
+    file.stamp = now;
+    file.cacheKeys.clear();
+    file.unreadable.clear();
     ++cache().changes;
+    // The items on screen show the old picture until something else repaints them.
+    for (QGraphicsItem *item : std::as_const(file.drawers))
+        item->update();
+}
+
+void PictureCache::addDrawer(const QString &path, QGraphicsItem *item)
+{
+    if (!path.isEmpty())
+        knownFile(path).drawers.insert(item);
+}
+
+void PictureCache::removeDrawer(const QString &path, QGraphicsItem *item)
+{
+    auto &files = cache().files;
+    const auto known = files.find(path);
+    if (known != files.end())
+        known->drawers.remove(item);
 }
 
 void PictureCache::lookAgain()

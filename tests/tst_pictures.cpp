@@ -7,6 +7,8 @@
 #include "support/plannerwindow.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QScreen>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -364,6 +366,25 @@ QString firstDifferingPixel(const QImage &shown, const QImage &expected, int tol
     return {};
 }
 
+
+// What the window shows of the scene's area now, as it was last painted: read from the
+// window's backing store, which the offscreen platform hands out as the screen's
+// picture of the window. Rendering the scene or grabbing a widget would paint afresh
+// and show what a repaint would show, not what is on the screen.
+QImage paintedArea(const PlannerWindow &planner, const QRectF &sceneArea)
+{
+    QWidget *viewport = planner.view()->viewport();
+    // The view is never scaled: one scene unit is one pixel.
+    const QPoint inViewport = planner.view()->mapFromScene(sceneArea.topLeft());
+    const QRect inWindow(viewport->mapTo(&planner.window, inViewport),
+                         sceneArea.size().toSize());
+    const QImage window = planner.window.screen()
+                                  ->grabWindow(planner.window.winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+    return window.copy(inWindow);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -391,6 +412,7 @@ private slots:
     void extremeSizesFromAPlanFile();
     void everyKindOfPngIsDrawnInItsColours_data();
     void everyKindOfPngIsDrawnInItsColours();
+    void piecesOnScreenAreRepaintedWhenTheirFileChanges();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
@@ -748,6 +770,48 @@ void TestPictures::everyKindOfPngIsDrawnInItsColours()
     const QString wrong = firstDifferingPixel(decoded, expected, 24, &checked);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(checked > kept.width() * kept.height() / 2);
+}
+
+void TestPictures::piecesOnScreenAreRepaintedWhenTheirFileChanges()
+{
+    // Pieces of an edited file already on the plan show the edit on screen as soon as
+    // a new piece finds the file changed: the one far from the new piece, and the one
+    // that the new piece covers in part.
+    const QString picture = path("on-screen.png");
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    PlanDocument plan = planShowing(picture, Target::Piece);
+    PlacedPiece farAway = plan.pieces.first();
+    farAway.position = QPointF(700, 200);
+    PlacedPiece overlapped = plan.pieces.first();
+    overlapped.position = QPointF(330, 300);
+    plan.pieces = {farAway, overlapped};
+    QVERIFY(PlanBytes::writeFile(plan, path("on-screen.sav")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(path("on-screen.sav"));
+    PlannerWindow::settle();
+    // Each piece's area but for a margin, where the other pieces do not lie.
+    const QRectF farArea(620, 165, 160, 70);
+    const QRectF overlappedArea(290, 265, 120, 70);
+    QVERIFY(firstPixelOtherThan(paintedArea(planner, farArea), topLeft).isEmpty());
+    QVERIFY(firstPixelOtherThan(paintedArea(planner, overlappedArea), topLeft).isEmpty());
+
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QVERIFY(blue.save(picture));
+    planner.addToPlan(0);
+    QTest::qWait(50);
+    PlannerWindow::settle();
+
+    for (const QRectF &area : {pieceArea, farArea, overlappedArea}) {
+        const QString wrong = firstPixelOtherThan(paintedArea(planner, area), bottomLeft);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("In (%1, %2, %3 x %4): %5")
+                                                     .arg(area.x()).arg(area.y())
+                                                     .arg(area.width()).arg(area.height())
+                                                     .arg(wrong)));
+    }
 }
 
 QTEST_MAIN(TestPictures)
