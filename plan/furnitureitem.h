@@ -15,6 +15,7 @@ class FurnitureItem : public QGraphicsItem
 public:
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
                   const QString &name);
+    ~FurnitureItem() override;
 
     // A new piece turned, placed and layered as a plan file records it; the caller
     // adds it to a scene, which then owns it.
@@ -28,6 +29,9 @@ public:
 
     // Sets layer and z value together; callers pass 0, 1 or 2.
     void setLayer(int newLayer);
+
+    // How many tooltip texts the pieces share among them.
+    static qsizetype sharedToolTipCount();
 
     int height;
     int width;

@@ -86,9 +86,16 @@ KnownFile &knownFile(const QString &path)
     return *known;
 }
 
-QString cacheKey(const QString &path, const QSize &size)
+// The stamp is part of the key: a file that is forgotten between rounds and then met
+// again finds its old pictures only if it is unchanged.
+QString cacheKey(const QString &path, const QSize &size, const FileStamp &stamp)
 {
-    return QStringLiteral("roomplanner-picture:%1x%2:").arg(size.width()).arg(size.height())
+    return QStringLiteral("roomplanner-picture:%1x%2:%3:%4:%5:")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(stamp.size)
+                   .arg(stamp.modified)
+                   .arg(stamp.statusChanged)
             + path;
 }
 
@@ -111,7 +118,7 @@ QPixmap PictureCache::pixmap(const QString &path, const QSize &keptSize)
     if (path.isEmpty() || keptSize.isEmpty())
         return {};
     KnownFile &file = knownFile(path);
-    const QString key = cacheKey(path, keptSize);
+    const QString key = cacheKey(path, keptSize, file.stamp);
     QPixmap picture;
     if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
         return picture;
@@ -164,7 +171,15 @@ void PictureCache::removeDrawer(const QString &path, QGraphicsItem *item)
 
 void PictureCache::lookAgain()
 {
+    // Files that no item draws any more are forgotten; their pictures stay in
+    // QPixmapCache, under their stamps, until it needs the room.
+    cache().files.removeIf([](const auto &file) { return file.value().drawers.isEmpty(); });
     ++cache().round;
+}
+
+qsizetype PictureCache::knownFileCount()
+{
+    return cache().files.size();
 }
 
 quint64 PictureCache::changeCount()

@@ -34,8 +34,12 @@ public:
     // the file stays known while any item draws it.
     static void addDrawer(const QString &path, QGraphicsItem *item);
     static void removeDrawer(const QString &path, QGraphicsItem *item);
-    // Starts a round: the next refresh() of each file looks at it again.
+    // Starts a round: the next refresh() of each file looks at it again. Files that no
+    // item draws are forgotten.
     static void lookAgain();
+
+    // How many files the cache keeps track of.
+    static qsizetype knownFileCount();
 
     // Grows by one whenever refresh() finds a file changed. An item may keep the
     // pixmap it was given while this stays the same.

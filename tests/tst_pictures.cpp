@@ -1,4 +1,5 @@
 #include "mainwindow/catalogue.h"
+#include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
 #include "support/filebytes.h"
@@ -413,6 +414,7 @@ private slots:
     void everyKindOfPngIsDrawnInItsColours_data();
     void everyKindOfPngIsDrawnInItsColours();
     void piecesOnScreenAreRepaintedWhenTheirFileChanges();
+    void tablesKeepOnlyWhatThePlanUses();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
@@ -812,6 +814,47 @@ void TestPictures::piecesOnScreenAreRepaintedWhenTheirFileChanges()
                                                      .arg(area.width()).arg(area.height())
                                                      .arg(wrong)));
     }
+}
+
+void TestPictures::tablesKeepOnlyWhatThePlanUses()
+{
+    // What the planner keeps of each picture file and each piece's name lasts no longer
+    // than the plan uses them: a long session of many plans does not keep them all.
+    constexpr int many = 60;
+    PlanDocument large;
+    large.roomWidth = 1000;
+    large.roomHeight = 400;
+    large.roomPicture = path("large-room.png");
+    for (int index = 0; index < many; ++index) {
+        const QString name = QStringLiteral("piece %1").arg(index);
+        large.pieces.append({name, 40, 40, path("picture-") + QString::number(index) + ".png",
+                             QPointF(20 + index * 15, 200), 0, 0});
+    }
+    QVERIFY(PlanBytes::writeFile(large, path("large.sav")));
+    PlanDocument small;
+    small.roomWidth = 1000;
+    small.roomHeight = 400;
+    small.roomPicture = QStringLiteral(":/Pictures/Pictures/background.png");
+    small.pieces = {{QStringLiteral("chair"), 40, 40, path("chair.png"), QPointF(200, 200), 0, 0},
+                    {QStringLiteral("chair"), 40, 40, path("chair.png"), QPointF(300, 200), 0, 0}};
+    QVERIFY(PlanBytes::writeFile(small, path("small.sav")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(path("large.sav"));
+    PlannerWindow::settle();
+    QVERIFY(PictureCache::knownFileCount() >= many + 1);
+    QVERIFY(FurnitureItem::sharedToolTipCount() >= many);
+
+    planner.action("actionReset")->trigger();
+    PlannerWindow::settle();
+    QCOMPARE(PictureCache::knownFileCount(), 1);
+    QCOMPARE(FurnitureItem::sharedToolTipCount(), 0);
+
+    planner.loadPastDialog(path("large.sav"));
+    planner.loadPastDialog(path("small.sav"));
+    PlannerWindow::settle();
+    QCOMPARE(PictureCache::knownFileCount(), 2);
+    QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
 }
 
 QTEST_MAIN(TestPictures)
