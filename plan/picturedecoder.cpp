@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 // Qt refuses any decode past 128 MB, which a 33-megapixel photo already is when its
@@ -18,19 +20,24 @@ void raiseDecodeLimit()
     Q_UNUSED(raised);
 }
 
-// libjpeg decodes a JPEG at M/8 of its size (M from 1 to 8) directly. Asked for a
-// size in between, Qt decodes at the next larger step and scales from there, which
-// for a room far wider than the photo's proportions means a transient copy several
-// times the kept one. So a JPEG is kept at the coarsest step that still gives one
-// picture pixel per screen pixel along both axes (bound is twice that), bounded.
+// libjpeg decodes a JPEG at M/8 of its size (M from 1 to 8) directly, each side
+// rounded up. Qt picks M from the size asked for: the least M at which M/8 of each
+// side, unrounded, is at least as large. Asked for a size in between, it decodes at the
+// next step and scales from there, which for a room far wider than the photo's
+// proportions means a transient copy several times the kept one; asked for libjpeg's
+// rounded-up size of a side that 8/M does not divide, likewise (a 4000 x 3001 photo
+// asked for 500 x 376 decodes at 1000 x 751). So a JPEG is kept at the coarsest M/8
+// that still gives one picture pixel per screen pixel along both axes (bound is twice
+// that), each side rounded down: Qt then decodes at M/8 and trims at most one pixel
+// a side.
 QSize jpegStepSize(const QSize &upright, const QSize &bound)
 {
     // In 64 bits: a plan file may make the bound as large as an int goes.
     const qint64 screenWidth = (qint64(bound.width()) + 1) / 2;
     const qint64 screenHeight = (qint64(bound.height()) + 1) / 2;
     for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize step(int((upright.width() * qint64(eighths) + 7) / 8),
-                         int((upright.height() * qint64(eighths) + 7) / 8));
+        const QSize step(int(std::max<qint64>(1, upright.width() * qint64(eighths) / 8)),
+                         int(std::max<qint64>(1, upright.height() * qint64(eighths) / 8)));
         if (step.width() >= screenWidth && step.height() >= screenHeight)
             return step.boundedTo(bound);
     }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <climits>
+#include <cmath>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -415,6 +416,8 @@ private slots:
     void everyKindOfPngIsDrawnInItsColours();
     void piecesOnScreenAreRepaintedWhenTheirFileChanges();
     void tablesKeepOnlyWhatThePlanUses();
+    void jpegIsDecodedAtItsOwnStep_data();
+    void jpegIsDecodedAtItsOwnStep();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
@@ -855,6 +858,65 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
     PlannerWindow::settle();
     QCOMPARE(PictureCache::knownFileCount(), 2);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
+}
+
+void TestPictures::jpegIsDecodedAtItsOwnStep_data()
+{
+    QTest::addColumn<QSize>("jpegSize");
+    QTest::addColumn<QSizeF>("drawnSize");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<int>("step"); // in eighths
+
+    // Sides that are not multiples of 8 make libjpeg round its sizes up.
+    QTest::newRow("4000 x 3001 for a 250 x 188 piece")
+            << QSize(4000, 3001) << QSizeF(250, 188) << QSize(500, 375) << 1;
+    QTest::newRow("4001 x 3003 for a 600 x 300 piece")
+            << QSize(4001, 3003) << QSizeF(600, 300) << QSize(1000, 600) << 2;
+    QTest::newRow("3003 x 4001 for a 300 x 600 piece")
+            << QSize(3003, 4001) << QSizeF(300, 600) << QSize(600, 1000) << 2;
+    QTest::newRow("8000 x 6000 for the 1000 x 400 room")
+            << QSize(8000, 6000) << QSizeF(1000, 400) << QSize(1000, 750) << 1;
+}
+
+void TestPictures::jpegIsDecodedAtItsOwnStep()
+{
+    // libjpeg decodes at M/8 of the picture's size directly. The decode may take no
+    // more memory than that step: with Qt's allocation limit set just above it, where
+    // the next step no longer fits, the picture still decodes.
+    QFETCH(QSize, jpegSize);
+    QFETCH(QSizeF, drawnSize);
+    QFETCH(QSize, expected);
+    QFETCH(int, step);
+    const QString picture = path("step-") + QString::number(jpegSize.width()) + "x"
+                          + QString::number(jpegSize.height()) + ".jpg";
+    if (!QFile::exists(picture))
+        QVERIFY(quarters(jpegSize).save(picture));
+    const QSize kept = PictureCache::keptSize(drawnSize, 1.0);
+    const auto stepSize = [&](int eighths) {
+        return QSize(int((jpegSize.width() * qint64(eighths) + 7) / 8),
+                     int((jpegSize.height() * qint64(eighths) + 7) / 8));
+    };
+    const auto megabytes = [](const QSize &size) {
+        return double(size.width()) * size.height() * 4 / (1024 * 1024);
+    };
+    const int limit = int(std::ceil(megabytes(stepSize(step))));
+    QVERIFY(megabytes(stepSize(step + 1)) > limit);
+
+    PictureDecoder::decode(picture, kept); // the decoder's own limit is set once, first
+    const int ownLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limit);
+    QImageReader nextStep(picture);
+    nextStep.setScaledSize(stepSize(step + 1));
+    const bool nextStepRefused = nextStep.read().isNull();
+    const QImage decoded = PictureDecoder::decode(picture, kept);
+    const int limitDuringDecode = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(ownLimit);
+
+    QVERIFY(nextStepRefused);
+    QCOMPARE(limitDuringDecode, limit);
+    QCOMPARE(decoded.size(), expected);
+    const QString wrong = firstWrongQuarterPixel(decoded);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 QTEST_MAIN(TestPictures)
