@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -418,9 +419,16 @@ private slots:
     void tablesKeepOnlyWhatThePlanUses();
     void jpegIsDecodedAtItsOwnStep_data();
     void jpegIsDecodedAtItsOwnStep();
+    void replacedKeepingSizeAndTimeIsDrawnAfresh_data();
+    void replacedKeepingSizeAndTimeIsDrawnAfresh();
+    void missingPictureIsDrawnOnceItAppears_data();
+    void missingPictureIsDrawnOnceItAppears();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
+    // A file name of the current data row's own, so that no row meets a file that the
+    // planner knows from an earlier row.
+    QString rowPath(const char *prefix, const char *suffix) const;
 
     QTemporaryDir folder;
 };
@@ -916,6 +924,100 @@ void TestPictures::jpegIsDecodedAtItsOwnStep()
     QCOMPARE(limitDuringDecode, limit);
     QCOMPARE(decoded.size(), expected);
     const QString wrong = firstWrongQuarterPixel(decoded);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+QString TestPictures::rowPath(const char *prefix, const char *suffix) const
+{
+    return path(prefix)
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+            + QLatin1String(suffix);
+}
+
+void TestPictures::replacedKeepingSizeAndTimeIsDrawnAfresh_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::newRow("room, then Reset") << Target::Room;
+    QTest::newRow("piece, then Reset and a new piece") << Target::Piece;
+}
+
+void TestPictures::replacedKeepingSizeAndTimeIsDrawnAfresh()
+{
+    // Copying with the modification time kept (cp -p, rsync -t, unpacking an archive)
+    // gives a picture of another colour the same size and the same time; only the time
+    // of the status change tells it apart.
+    QFETCH(Target, target);
+    const QString picture = rowPath("kept-time-", ".bmp");
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    const QString planFile = path("kept-time.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    QVERIFY(firstPixelOtherThan(shownArea(planner, target), topLeft).isEmpty());
+
+    struct stat before = {};
+    QVERIFY(::stat(QFile::encodeName(picture).constData(), &before) == 0);
+    QImage blue(red.size(), QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(blue.save(&file, "BMP"));
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(picture).constData(), times, 0) == 0);
+    struct stat after = {};
+    QVERIFY(::stat(QFile::encodeName(picture).constData(), &after) == 0);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    planner.action("actionReset")->trigger();
+    if (target == Target::Piece)
+        planner.addToPlan(0);
+    const QString wrong = firstPixelOtherThan(shownArea(planner, target), bottomLeft);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::missingPictureIsDrawnOnceItAppears_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("room, then Reset") << Target::Room << "Reset";
+    QTest::newRow("room, then Load") << Target::Room << "Load";
+    QTest::newRow("piece, then Reset and a new piece") << Target::Piece << "Reset";
+    QTest::newRow("piece, then Load") << Target::Piece << "Load";
+    QTest::newRow("piece, then a new piece") << Target::Piece << "new piece";
+}
+
+void TestPictures::missingPictureIsDrawnOnceItAppears()
+{
+    // A plan loaded before its pictures are in place (still being copied, on a drive
+    // not yet mounted) draws them once they are there.
+    QFETCH(Target, target);
+    QFETCH(QString, then);
+    const QString picture = rowPath("appearing-", ".png");
+    const QString planFile = path("appearing.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    QVERIFY(firstPixelOtherThan(shownArea(planner, target), Qt::black).isEmpty());
+
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QVERIFY(blue.save(picture));
+    if (then == QLatin1String("Load")) {
+        planner.loadPastDialog(planFile);
+    } else {
+        if (then == QLatin1String("Reset"))
+            planner.action("actionReset")->trigger();
+        if (target == Target::Piece)
+            planner.addToPlan(0);
+    }
+    const QString wrong = firstPixelOtherThan(shownArea(planner, target), bottomLeft);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
