@@ -1,7 +1,5 @@
 #include "furnitureitem.h"
 
-#include "plan/picturecache.h"
-
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -15,22 +13,40 @@ namespace {
 constexpr double wheelDeltaPerDegree = 5.333333333333333;
 constexpr int layerCount = 3;
 
-QString toolTipFor(const QString &name)
+// Pieces of one name share one tooltip text (QString is implicitly shared), so a plan
+// of thousands of pieces keeps a handful of tooltips rather than thousands; a text
+// goes with the last piece of its name.
+struct SharedToolTip
 {
-    // Pieces of one name share one tooltip text (QString is implicitly shared), so a
-    // plan of thousands of pieces keeps a handful of tooltips rather than thousands.
-    static QHash<QString, QString> toolTips;
-    auto found = toolTips.constFind(name);
-    if (found != toolTips.cend())
-        return *found;
-    // The tooltip is rich text; the name is escaped so that it shows exactly as typed.
-    QString toolTip =
-            name.toHtmlEscaped()
-            + QStringLiteral(":<br> - Click and drag to move it.<br> - Right-click to delete it."
-                             "<br> - Use the middle mouse button to change which piece is on top."
-                             "<br> - Use the mouse wheel to rotate it.");
-    toolTips.insert(name, toolTip);
-    return toolTip;
+    QString text;
+    int pieces = 0;
+};
+
+QHash<QString, SharedToolTip> &toolTips()
+{
+    static QHash<QString, SharedToolTip> table;
+    return table;
+}
+
+QString takeToolTip(const QString &name)
+{
+    SharedToolTip &shared = toolTips()[name];
+    if (shared.pieces++ == 0) {
+        // The tooltip is rich text; the name is escaped so that it shows exactly as typed.
+        shared.text = name.toHtmlEscaped()
+                + QStringLiteral(":<br> - Click and drag to move it.<br> - Right-click to "
+                                 "delete it.<br> - Use the middle mouse button to change which "
+                                 "piece is on top.<br> - Use the mouse wheel to rotate it.");
+    }
+    return shared.text;
+}
+
+void releaseToolTip(const QString &name)
+{
+    auto &table = toolTips();
+    const auto shared = table.find(name);
+    if (shared != table.end() && --shared->pieces <= 0)
+        table.erase(shared);
 }
 
 } // namespace
@@ -53,9 +69,14 @@ FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
 {
     // A new piece shows its file as it is now (looked at once a round, see
     // PictureCache), and so do the pieces already drawing it.
-    PictureCache::refresh(pictureDrawnFrom);
-    setToolTip(toolTipFor(name));
+    picture.show(pictureDrawnFrom);
+    setToolTip(takeToolTip(name));
     setCursor(Qt::OpenHandCursor);
+}
+
+FurnitureItem::~FurnitureItem()
+{
+    releaseToolTip(name);
 }
 
 FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed,
@@ -88,6 +109,11 @@ void FurnitureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     const QPixmap &shown = picture.forPainting(pictureDrawnFrom, QSizeF(width, height), painter);
     if (!shown.isNull())
         painter->drawPixmap(boundingRect(), shown, QRectF());
+}
+
+qsizetype FurnitureItem::sharedToolTipCount()
+{
+    return toolTips().size();
 }
 
 void FurnitureItem::setLayer(int newLayer)

@@ -20,6 +20,7 @@ public:
     // with its pictures); picturePath stays the path a plan file records.
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
                   const QString &name, const PictureLocator &pictures);
+    ~FurnitureItem() override;
 
     // A new piece turned, placed and layered as a plan file records it, its picture
     // found by pictures; the caller adds it to a scene, which then owns it.
@@ -33,6 +34,9 @@ public:
 
     // Sets layer and z value together; callers pass 0, 1 or 2.
     void setLayer(int newLayer);
+
+    // How many tooltip texts the pieces share among them.
+    static qsizetype sharedToolTipCount();
 
     int height;
     int width;
@@ -49,5 +53,5 @@ protected:
 
 private:
     QString pictureDrawnFrom; // where picturePath's picture is found
-    ItemPicture picture;
+    ItemPicture picture{this};
 };

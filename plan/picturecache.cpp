@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QHash>
 #include <QPixmapCache>
 #include <QSet>
@@ -52,6 +53,7 @@ struct KnownFile
     quint64 stampedInRound = 0;
     QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
     QSet<QString> unreadable; // sizes at which it could not be decoded
+    QSet<QGraphicsItem *> drawers;
 };
 
 struct Cache
@@ -80,13 +82,20 @@ KnownFile &knownFile(const QString &path)
     auto known = files.find(path);
     if (known == files.end())
         known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), cache().round,
-                                    {}, {}});
+                                    {}, {}, {}});
     return *known;
 }
 
-QString cacheKey(const QString &path, const QSize &size)
+// The stamp is part of the key: a file that is forgotten between rounds and then met
+// again finds its old pictures only if it is unchanged.
+QString cacheKey(const QString &path, const QSize &size, const FileStamp &stamp)
 {
-    return QStringLiteral("roomplanner-picture:%1x%2:").arg(size.width()).arg(size.height())
+    return QStringLiteral("roomplanner-picture:%1x%2:%3:%4:%5:")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(stamp.size)
+                   .arg(stamp.modified)
+                   .arg(stamp.statusChanged)
             + path;
 }
 
@@ -109,7 +118,7 @@ QPixmap PictureCache::pixmap(const QString &path, const QSize &keptSize)
     if (path.isEmpty() || keptSize.isEmpty())
         return {};
     KnownFile &file = knownFile(path);
-    const QString key = cacheKey(path, keptSize);
+    const QString key = cacheKey(path, keptSize, file.stamp);
     QPixmap picture;
     if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
         return picture;
@@ -137,13 +146,40 @@ void PictureCache::refresh(const QString &path)
         return;
     for (const QString &key : std::as_const(file.cacheKeys))
         QPixmapCache::remove(key);
-    file = {now, cache().round, {}, {}};
+    file.stamp = now;
+    file.cacheKeys.clear();
+    file.unreadable.clear();
     ++cache().changes;
+    // The items on screen show the old picture until something else repaints them.
+    for (QGraphicsItem *item : std::as_const(file.drawers))
+        item->update();
+}
+
+void PictureCache::addDrawer(const QString &path, QGraphicsItem *item)
+{
+    if (!path.isEmpty())
+        knownFile(path).drawers.insert(item);
+}
+
+void PictureCache::removeDrawer(const QString &path, QGraphicsItem *item)
+{
+    auto &files = cache().files;
+    const auto known = files.find(path);
+    if (known != files.end())
+        known->drawers.remove(item);
 }
 
 void PictureCache::lookAgain()
 {
+    // Files that no item draws any more are forgotten; their pictures stay in
+    // QPixmapCache, under their stamps, until it needs the room.
+    cache().files.removeIf([](const auto &file) { return file.value().drawers.isEmpty(); });
     ++cache().round;
+}
+
+qsizetype PictureCache::knownFileCount()
+{
+    return cache().files.size();
 }
 
 quint64 PictureCache::changeCount()

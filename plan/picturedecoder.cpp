@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace {
 
 // Qt refuses any decode past 128 MB, which a 33-megapixel photo already is when its
@@ -18,19 +20,24 @@ void raiseDecodeLimit()
     Q_UNUSED(raised);
 }
 
-// libjpeg decodes a JPEG at M/8 of its size (M from 1 to 8) directly. Asked for a
-// size in between, Qt decodes at the next larger step and scales from there, which
-// for a room far wider than the photo's proportions means a transient copy several
-// times the kept one. So a JPEG is kept at the coarsest step that still gives one
-// picture pixel per screen pixel along both axes (bound is twice that), bounded.
+// libjpeg decodes a JPEG at M/8 of its size (M from 1 to 8) directly, each side
+// rounded up. Qt picks M from the size asked for: the least M at which M/8 of each
+// side, unrounded, is at least as large. Asked for a size in between, it decodes at the
+// next step and scales from there, which for a room far wider than the photo's
+// proportions means a transient copy several times the kept one; asked for libjpeg's
+// rounded-up size of a side that 8/M does not divide, likewise (a 4000 x 3001 photo
+// asked for 500 x 376 decodes at 1000 x 751). So a JPEG is kept at the coarsest M/8
+// that still gives one picture pixel per screen pixel along both axes (bound is twice
+// that), each side rounded down: Qt then decodes at M/8 and trims at most one pixel
+// a side.
 QSize jpegStepSize(const QSize &upright, const QSize &bound)
 {
     // In 64 bits: a plan file may make the bound as large as an int goes.
     const qint64 screenWidth = (qint64(bound.width()) + 1) / 2;
     const qint64 screenHeight = (qint64(bound.height()) + 1) / 2;
     for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize step(int((upright.width() * qint64(eighths) + 7) / 8),
-                         int((upright.height() * qint64(eighths) + 7) / 8));
+        const QSize step(int(std::max<qint64>(1, upright.width() * qint64(eighths) / 8)),
+                         int(std::max<qint64>(1, upright.height() * qint64(eighths) / 8)));
         if (step.width() >= screenWidth && step.height() >= screenHeight)
             return step.boundedTo(bound);
     }
@@ -40,6 +47,23 @@ QSize jpegStepSize(const QSize &upright, const QSize &bound)
 bool isTurnedOnItsSide(const QImageReader &reader)
 {
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// Qt scales a 1-bit picture (a palette of two colours, or black and white) into 1 bit
+// again, dithered in black and white whatever its two colours, and its readers scale
+// that way when asked for a smaller size: such a picture is read whole and scaled from
+// 32 bits here.
+bool isOneBit(const QImageReader &reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+// Whether the 32-bit copy of a picture of that size stays within the decode limit.
+bool fitsInLimit(const QSize &size)
+{
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    return bytes <= qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
 }
 
 } // namespace
@@ -66,7 +90,10 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
 
     // The scaled size is asked for as the picture is stored, before it is turned.
     const QSize stored = reader.size();
-    if (stored.isValid()) {
+    const bool oneBit = isOneBit(reader);
+    if (stored.isValid() && oneBit && !fitsInLimit(stored))
+        return {};
+    if (stored.isValid() && !oneBit) {
         const bool onItsSide = isTurnedOnItsSide(reader);
         const QSize upright = onItsSide ? stored.transposed() : stored;
         QSize kept = upright.boundedTo(bound);
@@ -76,9 +103,16 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
             reader.setScaledSize(onItsSide ? kept.transposed() : kept);
     }
     QImage image = reader.read();
-    // A format that cannot tell its size before decoding is scaled afterwards.
+    // A format that cannot tell its size before decoding, and a 1-bit picture, are
+    // scaled afterwards.
     const QSize kept = image.size().boundedTo(bound);
-    if (!image.isNull() && kept != image.size())
-        image = image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    if (image.isNull() || kept == image.size())
+        return image;
+    if (image.depth() == 1) {
+        if (!fitsInLimit(image.size()))
+            return {};
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
+    }
+    return image.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -6,9 +6,9 @@
 
 // Reads a picture file as the plan draws it: turned upright as its EXIF orientation
 // says, and no larger than it will be shown. Large photos and scans are decoded at
-// reduced scale where the format allows (JPEG decodes at 1/2, 1/4 or 1/8 directly,
-// PNG a row at a time); other formats get one full decode, within fullDecodeLimitMb,
-// and only the scaled copy is kept.
+// reduced scale where the format allows (a JPEG at M/8 of its size directly, M from 1
+// to 7; PNG a row at a time); 1-bit pictures and other formats get one full decode,
+// within fullDecodeLimitMb, and only the scaled copy is kept.
 class PictureDecoder
 {
 public:

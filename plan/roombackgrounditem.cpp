@@ -1,7 +1,5 @@
 #include "roombackgrounditem.h"
 
-#include "plan/picturecache.h"
-
 #include <QPainter>
 
 RoomBackgroundItem::RoomBackgroundItem(const QString &picturePath, int width, int height)
@@ -9,7 +7,7 @@ RoomBackgroundItem::RoomBackgroundItem(const QString &picturePath, int width, in
 {
     // The room is drawn afresh from its file whenever it is made: at start, on Reset,
     // on a room change and on Load.
-    PictureCache::refresh(picturePath);
+    picture.show(picturePath);
     setAcceptedMouseButtons(Qt::NoButton);
 }
 

@@ -24,7 +24,7 @@ public:
 
 private:
     QString picturePath;
-    ItemPicture picture;
+    ItemPicture picture{this};
     int width;
     int height;
 };

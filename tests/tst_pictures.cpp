@@ -1,12 +1,16 @@
 #include "mainwindow/catalogue.h"
+#include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
 #include "plan/picturedecoder.h"
 #include "support/drawnpixels.h"
 #include "support/filebytes.h"
 #include "support/planbytes.h"
+#include "support/pngbytes.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
+#include <QGraphicsView>
+#include <QScreen>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -16,8 +20,10 @@
 #include <QTest>
 
 #include <climits>
+#include <cmath>
 
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -275,6 +281,98 @@ QString firstWronglyDrawnPixel(const QImage &image, const QRectF &drawn, const Q
     return {};
 }
 
+
+// A picture of 10 x 5 blocks in the colours of a table, each colour far from black,
+// white and the others, so that a picture drawn with a lost or wrong palette differs
+// from it by far more than scaling ever moves a colour.
+QImage blocksInColours(const QSize &size, const QList<QRgb> &colours)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable(colours);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int block = (x * 10 / size.width()) + 3 * (y * 5 / size.height());
+            image.setPixel(x, y, uint(block % colours.size()));
+        }
+    }
+    return image;
+}
+
+QList<QRgb> paletteOf(int colourCount)
+{
+    QList<QRgb> colours;
+    for (int index = 0; index < colourCount; ++index)
+        colours.append(QColor::fromHsv(index * 137 % 360, 160 + index * 31 % 80,
+                                       110 + index * 97 % 120).rgb());
+    return colours;
+}
+
+// The same pixels in 1 bit: converting to Format_Mono would dither them to black and
+// white instead.
+QImage oneBitCopy(const QImage &twoColours)
+{
+    QImage image(twoColours.size(), QImage::Format_Mono);
+    image.setColorTable(twoColours.colorTable());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, uint(twoColours.pixelIndex(x, y)));
+    }
+    return image;
+}
+
+// Compares two images of one size pixel by pixel within tolerance on every channel,
+// alpha included, wherever the expected image is uniform over the pixel's
+// neighbours: along the edges between blocks two ways of scaling may blend a little
+// differently. Returns the first pixel that differs, or an empty text; checked gets
+// how many pixels were compared.
+QString firstDifferingPixel(const QImage &shown, const QImage &expected, int tolerance,
+                            int *checked)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    *checked = 0;
+    for (int y = 1; y + 1 < b.height(); ++y) {
+        for (int x = 1; x + 1 < b.width(); ++x) {
+            bool uniform = true;
+            for (int dy = -1; dy <= 1 && uniform; ++dy) {
+                for (int dx = -1; dx <= 1 && uniform; ++dx)
+                    uniform = b.pixel(x + dx, y + dy) == b.pixel(x, y);
+            }
+            if (!uniform)
+                continue;
+            ++*checked;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance
+                || qAbs(qBlue(p) - qBlue(q)) > tolerance
+                || qAbs(qAlpha(p) - qAlpha(q)) > tolerance) {
+                return QStringLiteral("(%1, %2) is #%3, expected #%4")
+                        .arg(x).arg(y).arg(p, 8, 16, QLatin1Char('0')).arg(q, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
+
+
+// What the window shows of the scene's area now, as it was last painted: read from the
+// window's backing store, which the offscreen platform hands out as the screen's
+// picture of the window. Rendering the scene or grabbing a widget would paint afresh
+// and show what a repaint would show, not what is on the screen.
+QImage paintedArea(const PlannerWindow &planner, const QRectF &sceneArea)
+{
+    QWidget *viewport = planner.view()->viewport();
+    // The view is never scaled: one scene unit is one pixel.
+    const QPoint inViewport = planner.view()->mapFromScene(sceneArea.topLeft());
+    const QRect inWindow(viewport->mapTo(&planner.window, inViewport),
+                         sceneArea.size().toSize());
+    const QImage window = planner.window.screen()
+                                  ->grabWindow(planner.window.winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+    return window.copy(inWindow);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -300,9 +398,22 @@ private slots:
     void piecesOnThePlanFollowAChangedFile();
     void extremeSizesFromAPlanFile_data();
     void extremeSizesFromAPlanFile();
+    void everyKindOfPngIsDrawnInItsColours_data();
+    void everyKindOfPngIsDrawnInItsColours();
+    void piecesOnScreenAreRepaintedWhenTheirFileChanges();
+    void tablesKeepOnlyWhatThePlanUses();
+    void jpegIsDecodedAtItsOwnStep_data();
+    void jpegIsDecodedAtItsOwnStep();
+    void replacedKeepingSizeAndTimeIsDrawnAfresh_data();
+    void replacedKeepingSizeAndTimeIsDrawnAfresh();
+    void missingPictureIsDrawnOnceItAppears_data();
+    void missingPictureIsDrawnOnceItAppears();
 
 private:
     QString path(const char *fileName) const { return folder.filePath(QLatin1String(fileName)); }
+    // A file name of the current data row's own, so that no row meets a file that the
+    // planner knows from an earlier row.
+    QString rowPath(const char *prefix, const char *suffix) const;
 
     QTemporaryDir folder;
 };
@@ -568,6 +679,330 @@ void TestPictures::extremeSizesFromAPlanFile()
     PlannerWindow::settle(); // painted through the view as well
     const QString wrong = firstWronglyDrawnPixel(planner.renderRoom(roomArea), extreme.drawn,
                                                  extreme.bounds, topRight);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::everyKindOfPngIsDrawnInItsColours_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<int>("interlaced");
+
+    // Four times the size the plan keeps for a 120 x 60 piece, in each direction.
+    const QSize size(960, 480);
+    const auto written = [](const QImage &image) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    };
+    const auto palette = PngBytes::ColourType::Palette;
+    const auto grey = PngBytes::ColourType::Grey;
+    const auto rgb = PngBytes::ColourType::Rgb;
+    const QImage twoColours = blocksInColours(size, paletteOf(2));
+    const QImage manyColours = blocksInColours(size, paletteOf(256));
+    const QImage greyLevels = blocksInColours(size, {qRgb(60, 60, 60), qRgb(190, 190, 190),
+                                                     qRgb(120, 120, 120)});
+    const QImage blackAndWhite = blocksInColours(size, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    QImage translucent = blocksInColours(size, paletteOf(12)).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xffffff) | 0x80000000);
+    }
+
+    // Written by Qt where Qt writes that kind, by hand where it does not.
+    QTest::newRow("palette of 1 bit") << written(oneBitCopy(twoColours))
+                                      << 3 << 1 << 0;
+    QTest::newRow("palette of 2 bits")
+            << PngBytes::encode(blocksInColours(size, paletteOf(4)), palette, 2, false) << 3 << 2 << 0;
+    QTest::newRow("palette of 4 bits")
+            << PngBytes::encode(blocksInColours(size, paletteOf(16)), palette, 4, false) << 3 << 4 << 0;
+    QTest::newRow("palette of 8 bits") << written(manyColours) << 3 << 8 << 0;
+    QTest::newRow("grey of 1 bit") << PngBytes::encode(blackAndWhite, grey, 1, false)
+                                   << 0 << 1 << 0;
+    QTest::newRow("grey of 16 bits")
+            << written(greyLevels.convertToFormat(QImage::Format_Grayscale16)) << 0 << 16 << 0;
+    QTest::newRow("RGB") << written(manyColours.convertToFormat(QImage::Format_RGB32)) << 2 << 8 << 0;
+    QTest::newRow("RGBA") << written(translucent) << 6 << 8 << 0;
+    QTest::newRow("interlaced RGB") << PngBytes::encode(manyColours, rgb, 8, true) << 2 << 8 << 1;
+    QTest::newRow("interlaced palette of 1 bit")
+            << PngBytes::encode(twoColours, palette, 1, true) << 3 << 1 << 1;
+    QTest::newRow("interlaced grey of 2 bits")
+            << PngBytes::encode(greyLevels, grey, 2, true) << 0 << 2 << 1;
+    // Not a PNG, but read whole and scaled by the reader in the same way.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    oneBitCopy(twoColours).save(&buffer, "BMP");
+    QTest::newRow("palette of 1 bit, as a BMP") << bmp << -1 << -1 << -1;
+}
+
+void TestPictures::everyKindOfPngIsDrawnInItsColours()
+{
+    // Each kind is read at the size the plan keeps it as Qt reads it whole and scales
+    // it: the same colours wherever the picture is not an edge between blocks.
+    QFETCH(QByteArray, png);
+    QFETCH(int, colourType);
+    QFETCH(int, bitDepth);
+    QFETCH(int, interlaced);
+    const PngBytes::Header header = PngBytes::header(png);
+    QCOMPARE(header.colourType, colourType);
+    QCOMPARE(header.bitDepth, bitDepth);
+    QCOMPARE(header.interlaced, interlaced);
+    const QString picture = path("kind-") + QString::fromLatin1(QTest::currentDataTag())
+                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
+                          + QStringLiteral(".png");
+    QVERIFY(FileBytes::write(picture, png));
+
+    const QSize kept = PictureCache::keptSize(QSizeF(120, 60), 1.0);
+    // In 32 bits before scaling: QImage::scaled() keeps a 1-bit picture in 1 bit,
+    // dithered in black and white, whatever its two colours.
+    const QImage whole = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(whole.width() > kept.width() && whole.height() > kept.height());
+    const QImage expected = whole.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage decoded = PictureDecoder::decode(picture, kept);
+    QCOMPARE(decoded.size(), kept);
+    int checked = 0;
+    const QString wrong = firstDifferingPixel(decoded, expected, 24, &checked);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(checked > kept.width() * kept.height() / 2);
+}
+
+void TestPictures::piecesOnScreenAreRepaintedWhenTheirFileChanges()
+{
+    // Pieces of an edited file already on the plan show the edit on screen as soon as
+    // a new piece finds the file changed: the one far from the new piece, and the one
+    // that the new piece covers in part.
+    const QString picture = path("on-screen.png");
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    PlanDocument plan = planShowing(picture, Target::Piece);
+    PlacedPiece farAway = plan.pieces.first();
+    farAway.position = QPointF(700, 200);
+    PlacedPiece overlapped = plan.pieces.first();
+    overlapped.position = QPointF(330, 300);
+    plan.pieces = {farAway, overlapped};
+    QVERIFY(PlanBytes::writeFile(plan, path("on-screen.sav")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(path("on-screen.sav"));
+    PlannerWindow::settle();
+    // Each piece's area but for a margin, where the other pieces do not lie.
+    const QRectF farArea(620, 165, 160, 70);
+    const QRectF overlappedArea(290, 265, 120, 70);
+    QVERIFY(firstPixelOtherThan(paintedArea(planner, farArea), topLeft).isEmpty());
+    QVERIFY(firstPixelOtherThan(paintedArea(planner, overlappedArea), topLeft).isEmpty());
+
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QVERIFY(blue.save(picture));
+    planner.addToPlan(0);
+    QTest::qWait(50);
+    PlannerWindow::settle();
+
+    for (const QRectF &area : {pieceArea, farArea, overlappedArea}) {
+        const QString wrong = firstPixelOtherThan(paintedArea(planner, area), bottomLeft);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("In (%1, %2, %3 x %4): %5")
+                                                     .arg(area.x()).arg(area.y())
+                                                     .arg(area.width()).arg(area.height())
+                                                     .arg(wrong)));
+    }
+}
+
+void TestPictures::tablesKeepOnlyWhatThePlanUses()
+{
+    // What the planner keeps of each picture file and each piece's name lasts no longer
+    // than the plan uses them: a long session of many plans does not keep them all.
+    constexpr int many = 60;
+    PlanDocument large;
+    large.roomWidth = 1000;
+    large.roomHeight = 400;
+    large.roomPicture = path("large-room.png");
+    for (int index = 0; index < many; ++index) {
+        const QString name = QStringLiteral("piece %1").arg(index);
+        large.pieces.append({name, 40, 40, path("picture-") + QString::number(index) + ".png",
+                             QPointF(20 + index * 15, 200), 0, 0});
+    }
+    QVERIFY(PlanBytes::writeFile(large, path("large.sav")));
+    PlanDocument small;
+    small.roomWidth = 1000;
+    small.roomHeight = 400;
+    small.roomPicture = QStringLiteral(":/Pictures/Pictures/background.png");
+    small.pieces = {{QStringLiteral("chair"), 40, 40, path("chair.png"), QPointF(200, 200), 0, 0},
+                    {QStringLiteral("chair"), 40, 40, path("chair.png"), QPointF(300, 200), 0, 0}};
+    QVERIFY(PlanBytes::writeFile(small, path("small.sav")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(path("large.sav"));
+    PlannerWindow::settle();
+    QVERIFY(PictureCache::knownFileCount() >= many + 1);
+    QVERIFY(FurnitureItem::sharedToolTipCount() >= many);
+
+    planner.action("actionReset")->trigger();
+    PlannerWindow::settle();
+    QCOMPARE(PictureCache::knownFileCount(), 1);
+    QCOMPARE(FurnitureItem::sharedToolTipCount(), 0);
+
+    planner.loadPastDialog(path("large.sav"));
+    planner.loadPastDialog(path("small.sav"));
+    PlannerWindow::settle();
+    QCOMPARE(PictureCache::knownFileCount(), 2);
+    QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
+}
+
+void TestPictures::jpegIsDecodedAtItsOwnStep_data()
+{
+    QTest::addColumn<QSize>("jpegSize");
+    QTest::addColumn<QSizeF>("drawnSize");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<int>("step"); // in eighths
+
+    // Sides that are not multiples of 8 make libjpeg round its sizes up.
+    QTest::newRow("4000 x 3001 for a 250 x 188 piece")
+            << QSize(4000, 3001) << QSizeF(250, 188) << QSize(500, 375) << 1;
+    QTest::newRow("4001 x 3003 for a 600 x 300 piece")
+            << QSize(4001, 3003) << QSizeF(600, 300) << QSize(1000, 600) << 2;
+    QTest::newRow("3003 x 4001 for a 300 x 600 piece")
+            << QSize(3003, 4001) << QSizeF(300, 600) << QSize(600, 1000) << 2;
+    QTest::newRow("8000 x 6000 for the 1000 x 400 room")
+            << QSize(8000, 6000) << QSizeF(1000, 400) << QSize(1000, 750) << 1;
+}
+
+void TestPictures::jpegIsDecodedAtItsOwnStep()
+{
+    // libjpeg decodes at M/8 of the picture's size directly. The decode may take no
+    // more memory than that step: with Qt's allocation limit set just above it, where
+    // the next step no longer fits, the picture still decodes.
+    QFETCH(QSize, jpegSize);
+    QFETCH(QSizeF, drawnSize);
+    QFETCH(QSize, expected);
+    QFETCH(int, step);
+    const QString picture = path("step-") + QString::number(jpegSize.width()) + "x"
+                          + QString::number(jpegSize.height()) + ".jpg";
+    if (!QFile::exists(picture))
+        QVERIFY(quarters(jpegSize).save(picture));
+    const QSize kept = PictureCache::keptSize(drawnSize, 1.0);
+    const auto stepSize = [&](int eighths) {
+        return QSize(int((jpegSize.width() * qint64(eighths) + 7) / 8),
+                     int((jpegSize.height() * qint64(eighths) + 7) / 8));
+    };
+    const auto megabytes = [](const QSize &size) {
+        return double(size.width()) * size.height() * 4 / (1024 * 1024);
+    };
+    const int limit = int(std::ceil(megabytes(stepSize(step))));
+    QVERIFY(megabytes(stepSize(step + 1)) > limit);
+
+    PictureDecoder::decode(picture, kept); // the decoder's own limit is set once, first
+    const int ownLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limit);
+    QImageReader nextStep(picture);
+    nextStep.setScaledSize(stepSize(step + 1));
+    const bool nextStepRefused = nextStep.read().isNull();
+    const QImage decoded = PictureDecoder::decode(picture, kept);
+    const int limitDuringDecode = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(ownLimit);
+
+    QVERIFY(nextStepRefused);
+    QCOMPARE(limitDuringDecode, limit);
+    QCOMPARE(decoded.size(), expected);
+    const QString wrong = firstWrongQuarterPixel(decoded);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+QString TestPictures::rowPath(const char *prefix, const char *suffix) const
+{
+    return path(prefix)
+            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+            + QLatin1String(suffix);
+}
+
+void TestPictures::replacedKeepingSizeAndTimeIsDrawnAfresh_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::newRow("room, then Reset") << Target::Room;
+    QTest::newRow("piece, then Reset and a new piece") << Target::Piece;
+}
+
+void TestPictures::replacedKeepingSizeAndTimeIsDrawnAfresh()
+{
+    // Copying with the modification time kept (cp -p, rsync -t, unpacking an archive)
+    // gives a picture of another colour the same size and the same time; only the time
+    // of the status change tells it apart.
+    QFETCH(Target, target);
+    const QString picture = rowPath("kept-time-", ".bmp");
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(topLeft);
+    QVERIFY(red.save(picture));
+    const QString planFile = path("kept-time.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    QVERIFY(firstPixelOtherThan(shownArea(planner, target), topLeft).isEmpty());
+
+    struct stat before = {};
+    QVERIFY(::stat(QFile::encodeName(picture).constData(), &before) == 0);
+    QImage blue(red.size(), QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(blue.save(&file, "BMP"));
+    file.close();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(picture).constData(), times, 0) == 0);
+    struct stat after = {};
+    QVERIFY(::stat(QFile::encodeName(picture).constData(), &after) == 0);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    planner.action("actionReset")->trigger();
+    if (target == Target::Piece)
+        planner.addToPlan(0);
+    const QString wrong = firstPixelOtherThan(shownArea(planner, target), bottomLeft);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictures::missingPictureIsDrawnOnceItAppears_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("room, then Reset") << Target::Room << "Reset";
+    QTest::newRow("room, then Load") << Target::Room << "Load";
+    QTest::newRow("piece, then Reset and a new piece") << Target::Piece << "Reset";
+    QTest::newRow("piece, then Load") << Target::Piece << "Load";
+    QTest::newRow("piece, then a new piece") << Target::Piece << "new piece";
+}
+
+void TestPictures::missingPictureIsDrawnOnceItAppears()
+{
+    // A plan loaded before its pictures are in place (still being copied, on a drive
+    // not yet mounted) draws them once they are there.
+    QFETCH(Target, target);
+    QFETCH(QString, then);
+    const QString picture = rowPath("appearing-", ".png");
+    const QString planFile = path("appearing.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(picture, target), planFile));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    QVERIFY(firstPixelOtherThan(shownArea(planner, target), Qt::black).isEmpty());
+
+    QImage blue(100, 100, QImage::Format_RGB32);
+    blue.fill(bottomLeft);
+    QVERIFY(blue.save(picture));
+    if (then == QLatin1String("Load")) {
+        planner.loadPastDialog(planFile);
+    } else {
+        if (then == QLatin1String("Reset"))
+            planner.action("actionReset")->trigger();
+        if (target == Target::Piece)
+            planner.addToPlan(0);
+    }
+    const QString wrong = firstPixelOtherThan(shownArea(planner, target), bottomLeft);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
