@@ -63,7 +63,7 @@ QString PictureLocator::lookUp(const QString &storedPath) const
         candidates.append(fileName);
     candidates.removeDuplicates();
     for (const QString &candidate : std::as_const(candidates)) {
-        const QString path = QDir::cleanPath(planFolder + QLatin1Char('/') + candidate);
+        QString path = QDir::cleanPath(planFolder + QLatin1Char('/') + candidate);
         if (PictureDecoder::isReadableFile(path))
             return path;
     }

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,7 +118,7 @@ private:
     // Loads the plan file through File > Load and draws the target: for a catalogue
     // row, a piece just added from it.
     static QImage loadAndDraw(PlannerWindow &planner, const QString &planFile, Target target);
-    static void addTargetRows();
+    static void addTargetColumn();
 
     // Pictures where a plan's paths point on this machine; gone/ never holds any.
     QTemporaryDir elsewhere;
@@ -140,7 +139,7 @@ QImage TestMovedPlans::loadAndDraw(PlannerWindow &planner, const QString &planFi
     return planner.renderRoom(areaOf(target));
 }
 
-void TestMovedPlans::addTargetRows()
+void TestMovedPlans::addTargetColumn()
 {
     QTest::addColumn<Target>("target");
 }
@@ -149,7 +148,7 @@ void TestMovedPlans::picturesAreFoundBesideThePlan_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("found"); // where the picture lies, from the plan's folder
-    addTargetRows();
+    addTargetColumn();
 
     const QList<std::tuple<const char *, QString, QString>> paths = {
         {"POSIX absolute", elsewhere.filePath("gone/Pictures/sofa.png"), "sofa.png"},
@@ -191,7 +190,7 @@ void TestMovedPlans::picturesAreFoundBesideThePlan()
 
 void TestMovedPlans::pictureWhereThePathPointsWins_data()
 {
-    addTargetRows();
+    addTargetColumn();
     QTest::newRow("room") << Target::Room;
     QTest::newRow("piece") << Target::Piece;
     QTest::newRow("catalogue row") << Target::Row;
@@ -214,7 +213,7 @@ void TestMovedPlans::whatIsNoPictureBesideThePlanDrawsNothing_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("beside"); // what lies beside the plan as sofa.png
-    addTargetRows();
+    addTargetColumn();
 
     const QList<std::tuple<const char *, QString, QString>> cases = {
         // The program's own pictures are never looked for anywhere else.
@@ -254,7 +253,7 @@ void TestMovedPlans::whatIsNoPictureBesideThePlanDrawsNothing()
 
 void TestMovedPlans::pictureFoundBesideThePlanIsDrawnAfreshWhenEdited_data()
 {
-    addTargetRows();
+    addTargetColumn();
     QTest::newRow("room, then Reset") << Target::Room;
     QTest::newRow("piece, then Load again") << Target::Piece;
     QTest::newRow("catalogue row, then added again") << Target::Row;
@@ -289,7 +288,7 @@ void TestMovedPlans::pictureFoundBesideThePlanIsDrawnAfreshWhenEdited()
 
 void TestMovedPlans::pathsChosenAfterTheLoadAreTakenAsChosen_data()
 {
-    addTargetRows();
+    addTargetColumn();
     QTest::newRow("room chosen in the dialog") << Target::Room;
     QTest::newRow("catalogue row added with a chosen picture") << Target::Row;
 }
