@@ -1,5 +1,6 @@
 #include "planfilesaver.h"
 
+#include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
 
 #include <QFile>
@@ -64,6 +65,12 @@ PlanFileSaver::Outcome PlanFileSaver::save(const PlanDocument &plan, const QStri
 PlanFileSaver::Outcome PlanFileSaver::saveInPlace(const PlanDocument &plan, QFile *file)
 {
     error.clear();
+    // What it holds is kept in memory while it is written over; a file far larger than
+    // any plan (another program's file chosen by mistake) is better left alone.
+    if (file->size() > PlanFileReader::maximumSize) {
+        error = QStringLiteral("The file is too large to keep while it is written over.");
+        return Outcome::NotOpened;
+    }
     const QByteArray earlier = file->readAll();
     if (file->error() != QFileDevice::NoError) {
         error = file->errorString();

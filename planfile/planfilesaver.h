@@ -28,7 +28,8 @@ public:
     Outcome save(const PlanDocument &plan, const QString &fileName);
 
     // Writes the plan over a file opened for reading and writing, unbuffered: what
-    // save() does where no temporary file can be made beside it.
+    // save() does where no temporary file can be made beside it. A file larger than
+    // any plan file may be is left as it is, as one that cannot be opened.
     Outcome saveInPlace(const PlanDocument &plan, QFile *file);
 
     // The system's reason for the last failure, empty after a save that worked.

@@ -234,6 +234,7 @@ private slots:
     void reportsDeviceWriteErrors_data();
     void inPlaceSaveKeepsOrReportsTheEarlierFile_data();
     void inPlaceSaveKeepsOrReportsTheEarlierFile();
+    void inPlaceSaveLeavesFilesLargerThanAnyPlan();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
     void refusesTextsWithControlCharacters();
@@ -745,6 +746,23 @@ void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile()
         QVERIFY(!saver.errorString().isEmpty());
         break;
     }
+}
+
+// What an in-place save keeps is held in memory; a file beyond any plan's size is not
+// read whole for that, but left as it is. Sparse, so it takes no room on the disk.
+void TestPlanFile::inPlaceSaveLeavesFilesLargerThanAnyPlan()
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("video.sav");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    QVERIFY(file.resize(PlanFileReader::maximumSize + 1));
+    PlanFileSaver saver;
+    QCOMPARE(saver.saveInPlace(examplePlan(), &file), PlanFileSaver::Outcome::NotOpened);
+    QVERIFY(!saver.errorString().isEmpty());
+    QCOMPARE(file.size(), PlanFileReader::maximumSize + 1);
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.read(exampleFile.size()), QByteArray(exampleFile.size(), '\0'));
 }
 
 void TestPlanFile::refusesTextsWithControlCharacters_data()
