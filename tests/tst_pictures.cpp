@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <climits>
+#include <memory>
 #include <cmath>
 
 #include <sys/socket.h>
@@ -431,6 +432,7 @@ private:
     QString rowPath(const char *prefix, const char *suffix) const;
 
     QTemporaryDir folder;
+    std::unique_ptr<PlannerWindow> extremeWindow;
 };
 
 void TestPictures::initTestCase()
@@ -689,7 +691,10 @@ void TestPictures::extremeSizesFromAPlanFile()
     const QString planFile = path("extreme.sav");
     QVERIFY(PlanBytes::writeFile(planOfExtremeCase(extreme, folder.filePath(file)), planFile));
 
-    PlannerWindow planner;
+    // One window for the whole table: each row's Load replaces the plan of the last.
+    if (!extremeWindow)
+        extremeWindow = std::make_unique<PlannerWindow>();
+    PlannerWindow &planner = *extremeWindow;
     planner.loadPastDialog(planFile);
     PlannerWindow::settle(); // painted through the view as well
     const QString wrong = firstWronglyDrawnPixel(planner.renderRoom(roomArea), extreme.drawn,
@@ -704,8 +709,8 @@ void TestPictures::everyKindOfPngIsDrawnInItsColours_data()
     QTest::addColumn<int>("bitDepth");
     QTest::addColumn<int>("interlaced");
 
-    // Four times the size the plan keeps for a 120 x 60 piece, in each direction.
-    const QSize size(960, 480);
+    // Four times the size the plan keeps for a 60 x 30 piece, in each direction.
+    const QSize size(480, 240);
     const auto written = [](const QImage &image) {
         QByteArray png;
         QBuffer buffer(&png);
@@ -771,7 +776,7 @@ void TestPictures::everyKindOfPngIsDrawnInItsColours()
                           + QStringLiteral(".png");
     QVERIFY(FileBytes::write(picture, png));
 
-    const QSize kept = PictureCache::keptSize(QSizeF(120, 60), 1.0);
+    const QSize kept = PictureCache::keptSize(QSizeF(60, 30), 1.0);
     // In 32 bits before scaling: QImage::scaled() keeps a 1-bit picture in 1 bit,
     // dithered in black and white, whatever its two colours.
     const QImage whole = QImage(picture).convertToFormat(QImage::Format_ARGB32);
@@ -832,6 +837,8 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
     // What the planner keeps of each picture file and each piece's name lasts no longer
     // than the plan uses them: a long session of many plans does not keep them all.
     constexpr int many = 60;
+    // The tables hold what every window uses: only this test's window may be open.
+    extremeWindow.reset();
     PlanDocument large;
     large.roomWidth = 1000;
     large.roomHeight = 400;
@@ -870,6 +877,7 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
 
 void TestPictures::jpegIsDecodedAtItsOwnStep_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("jpegSize");
     QTest::addColumn<QSizeF>("drawnSize");
     QTest::addColumn<QSize>("expected");
@@ -877,13 +885,16 @@ void TestPictures::jpegIsDecodedAtItsOwnStep_data()
 
     // Sides that are not multiples of 8 make libjpeg round its sizes up.
     QTest::newRow("4000 x 3001 for a 250 x 188 piece")
-            << QSize(4000, 3001) << QSizeF(250, 188) << QSize(500, 375) << 1;
-    QTest::newRow("4001 x 3003 for a 600 x 300 piece")
-            << QSize(4001, 3003) << QSizeF(600, 300) << QSize(1000, 600) << 2;
-    QTest::newRow("3003 x 4001 for a 300 x 600 piece")
-            << QSize(3003, 4001) << QSizeF(300, 600) << QSize(600, 1000) << 2;
+            << "step-4000x3001.jpg" << QSize(4000, 3001) << QSizeF(250, 188) << QSize(500, 375)
+            << 1;
+    QTest::newRow("1601 x 1203 for a 240 x 120 piece")
+            << "step-1601x1203.jpg" << QSize(1601, 1203) << QSizeF(240, 120) << QSize(400, 240)
+            << 2;
+    QTest::newRow("1203 x 1601 for a 120 x 240 piece")
+            << "step-1203x1601.jpg" << QSize(1203, 1601) << QSizeF(120, 240) << QSize(240, 400)
+            << 2;
     QTest::newRow("8000 x 6000 for the 1000 x 400 room")
-            << QSize(8000, 6000) << QSizeF(1000, 400) << QSize(1000, 750) << 1;
+            << "photo.jpg" << photoSize << QSizeF(1000, 400) << QSize(1000, 750) << 1;
 }
 
 void TestPictures::jpegIsDecodedAtItsOwnStep()
@@ -891,14 +902,15 @@ void TestPictures::jpegIsDecodedAtItsOwnStep()
     // libjpeg decodes at M/8 of the picture's size directly. The decode may take no
     // more memory than that step: with Qt's allocation limit set just above it, where
     // the next step no longer fits, the picture still decodes.
+    QFETCH(QString, file);
     QFETCH(QSize, jpegSize);
     QFETCH(QSizeF, drawnSize);
     QFETCH(QSize, expected);
     QFETCH(int, step);
-    const QString picture = path("step-") + QString::number(jpegSize.width()) + "x"
-                          + QString::number(jpegSize.height()) + ".jpg";
+    const QString picture = folder.filePath(file);
     if (!QFile::exists(picture))
         QVERIFY(quarters(jpegSize).save(picture));
+    QCOMPARE(QImageReader(picture).size(), jpegSize);
     const QSize kept = PictureCache::keptSize(drawnSize, 1.0);
     const auto stepSize = [&](int eighths) {
         return QSize(int((jpegSize.width() * qint64(eighths) + 7) / 8),
