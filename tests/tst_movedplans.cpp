@@ -1,6 +1,6 @@
 #include "plan/picturelocator.h"
-#include "support/drawnpixels.h"
 #include "support/filebytes.h"
+#include "support/picturefixtures.h"
 #include "support/mainwindowaccess.h"
 #include "support/planbytes.h"
 #include "support/plannerwindow.h"
@@ -14,7 +14,7 @@
 
 #include <sys/stat.h>
 
-using DrawnPixels::firstPixelOtherThan;
+using PictureFixtures::firstPixelOtherThan;
 
 namespace {
 
