@@ -11,7 +11,19 @@ source "$(dirname "$0")/../realwindow/xsession.sh"
 source_dir=$1
 
 version=$(sed -n 's/^project([A-Za-z]* VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-deb="$work/out/roomplanner_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+[ -n "$version" ] || fail "CMakeLists.txt's project() names no VERSION"
+
+echo "== changelog"
+# The package's version is debian/changelog's newest entry; without an epoch and a
+# Debian revision it must be the program's version.
+packaged=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+upstream=${packaged#*:}
+upstream=${upstream%-*}
+[ "$upstream" = "$version" ] || fail "debian/changelog's newest entry is $packaged" \
+    "(upstream version $upstream), but project(VERSION) in CMakeLists.txt is $version"
+echo "debian/changelog: $packaged, CMakeLists.txt: $version"
+
+deb="$work/out/roomplanner_${packaged}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 "$source_dir/scripts/package" --no-deps "$work/out" >"$work/build.log" 2>&1 \
     || fail "scripts/package failed: $(tail -n 30 "$work/build.log")"
 [ -f "$deb" ] || fail "$(basename "$deb") was not built"
@@ -28,7 +40,7 @@ grep -v '^running with root privileges is not recommended!$' "$work/lintian.log"
 echo "== control"
 dpkg-deb --info "$deb"
 [ "$(dpkg-deb --field "$deb" Package)" = roomplanner ] || fail "wrong package name"
-[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the version is not $version"
+[ "$(dpkg-deb --field "$deb" Version)" = "$packaged" ] || fail "the version is not $packaged"
 depends=$(dpkg-deb --field "$deb" Depends)
 
 echo "== contents"
@@ -49,8 +61,8 @@ for file in \
 done
 [ -x "$root/usr/bin/roomplanner" ] || fail "the program is not executable"
 changelog=$(zcat "$root/usr/share/doc/roomplanner/changelog.gz")
-[[ ${changelog%%$'\n'*} == "roomplanner ($version) "* ]] \
-    || fail "the changelog's entry is not for $version: ${changelog%%$'\n'*}"
+[[ ${changelog%%$'\n'*} == "roomplanner ($packaged) "* ]] \
+    || fail "the changelog's entry is not for $packaged: ${changelog%%$'\n'*}"
 # The newest release the desktop metadata announces must be this one.
 newest=$(grep -m1 '<release ' "$root/usr/share/metainfo/$id.metainfo.xml") \
     || fail "the AppStream metadata names no release"
