@@ -14,7 +14,7 @@ start_planner "$program"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ $WIDTH = 1361 && $HEIGHT = 466 ]] || fail "window is ${WIDTH}x$HEIGHT, not 1361x466"
 [ "$(xdotool getwindowname "$window")" = MainWindow ] || fail "wrong title"
-# The icon's pixels follow on many lines: read them all before looking at the first.
+# Taken whole before it is looked at: grep -q would stop reading at its match.
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ $icon == "_NET_WM_ICON(CARDINAL) ="* ]] || fail "the window has no icon: ${icon:0:200}"
 sleep 0.5
