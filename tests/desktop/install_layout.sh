@@ -3,7 +3,8 @@
 # desktop entry, icons, AppStream metadata and manual page land where desktops and
 # man look, and that the entry and the metadata validate.
 # Usage: install_layout.sh <build folder>
-set -euo pipefail
+set -eEuo pipefail
+trap 'echo "${BASH_SOURCE[0]}:$LINENO: \"$BASH_COMMAND\" failed with exit code $?" >&2' ERR
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT

@@ -4,12 +4,26 @@
 # temporary root and starts the unpacked program under Xvfb until its window shows,
 # then closes it. Nothing is installed on the machine.
 # Usage: debian_package.sh <source folder>
+set -eEuo pipefail
+trap 'echo "${BASH_SOURCE[0]}:$LINENO: \"$BASH_COMMAND\" failed with exit code $?" >&2' ERR
 # shellcheck source=../realwindow/xsession.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/../realwindow/xsession.sh"
 source_dir=$1
 
 version=$(sed -n 's/^project([A-Za-z]* VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-deb="$work/out/roomplanner_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+[ -n "$version" ] || fail "CMakeLists.txt's project() names no VERSION"
+
+echo "== changelog"
+# The package's version is debian/changelog's newest entry; without an epoch and a
+# Debian revision it must be the program's version.
+packaged=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+upstream=${packaged#*:}
+upstream=${upstream%-*}
+[ "$upstream" = "$version" ] || fail "debian/changelog's newest entry is $packaged" \
+    "(upstream version $upstream), but project(VERSION) in CMakeLists.txt is $version"
+echo "debian/changelog: $packaged, CMakeLists.txt: $version"
+
+deb="$work/out/roomplanner_${packaged}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 "$source_dir/scripts/package" --no-deps "$work/out" >"$work/build.log" 2>&1 \
     || fail "scripts/package failed: $(tail -n 30 "$work/build.log")"
 [ -f "$deb" ] || fail "$(basename "$deb") was not built"
@@ -26,7 +40,7 @@ grep -v '^running with root privileges is not recommended!$' "$work/lintian.log"
 echo "== control"
 dpkg-deb --info "$deb"
 [ "$(dpkg-deb --field "$deb" Package)" = roomplanner ] || fail "wrong package name"
-[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the version is not $version"
+[ "$(dpkg-deb --field "$deb" Version)" = "$packaged" ] || fail "the version is not $packaged"
 depends=$(dpkg-deb --field "$deb" Depends)
 
 echo "== contents"
@@ -46,23 +60,31 @@ for file in \
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
 [ -x "$root/usr/bin/roomplanner" ] || fail "the program is not executable"
-zcat "$root/usr/share/doc/roomplanner/changelog.gz" | head -n1 \
-    | grep -q "^roomplanner ($version) " || fail "the changelog's entry is not for $version"
+changelog=$(zcat "$root/usr/share/doc/roomplanner/changelog.gz")
+[[ ${changelog%%$'\n'*} == "roomplanner ($packaged) "* ]] \
+    || fail "the changelog's entry is not for $packaged: ${changelog%%$'\n'*}"
 # The newest release the desktop metadata announces must be this one.
-grep -m1 '<release ' "$root/usr/share/metainfo/$id.metainfo.xml" | grep -q "version=\"$version\"" \
-    || fail "the AppStream metadata's newest release is not $version"
+newest=$(grep -m1 '<release ' "$root/usr/share/metainfo/$id.metainfo.xml") \
+    || fail "the AppStream metadata names no release"
+[[ $newest == *"version=\"$version\""* ]] \
+    || fail "the AppStream metadata's newest release is not $version: $newest"
 
 # Depends names exactly the packages that hold the libraries the program links,
 # the Qt 6 libraries among them: found by dpkg-shlibdeps, not written by hand.
 echo "== Depends: $depends"
+# Each command's whole output is taken before it is searched: a reader that stops
+# at its first match would end the writer with SIGPIPE, and the pipeline with it.
+needed=$(objdump -p "$root/usr/bin/roomplanner" | awk '$1 == "NEEDED" { print $2 }')
+cache=$(ldconfig -p)
 owners=()
-for library in $(objdump -p "$root/usr/bin/roomplanner" | awk '$1 == "NEEDED" { print $2 }'); do
-    path=$(ldconfig -p | awk -v name="$library" '$1 == name { print $NF; exit }')
+for library in $needed; do
+    path=$(awk -v name="$library" '$1 == name { print $NF; exit }' <<<"$cache")
+    [ -n "$path" ] || fail "$library is not in the linker cache"
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null) \
         || fail "no installed package holds $library"
     owners+=("${owner%%:*}")
 done
-read -r -a depended < <(sed -E 's/ \([^)]*\)//g; s/[,|]/ /g' <<<"$depends")
+read -r -a depended <<<"$(sed -E 's/ \([^)]*\)//g; s/[,|]/ /g' <<<"$depends")"
 for owner in "${owners[@]}"; do
     [[ " ${depended[*]} " == *" $owner "* ]] || fail "$owner is not in Depends: $depends"
 done

@@ -4,6 +4,9 @@
 # through the file dialog, resets, loads the file back and saves it again (both
 # files must be equal), then reads the tutorial. A screenshot is kept at each stage.
 # Usage: acceptance.sh <roomplanner executable> <screenshot folder>
+set -eEuo pipefail
+trap 'echo "${BASH_SOURCE[0]}:$LINENO: \"$BASH_COMMAND\" failed with exit code $?" >&2' ERR
+# shellcheck source=xsession.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/xsession.sh"
 program=$1
 shots=$2
@@ -22,9 +25,10 @@ click_at()  # x y [button]
     xdotool mousemove --window "$window" "$1" "$2" sleep 0.2 click "${3:-1}" sleep 0.3
 }
 
-at_scene()  # x y: prints window coordinates of a scene point
+at_scene()  # x y: sets x and y to the window coordinates of a scene point
 {
-    echo $((origin_x + $1)) $((origin_y + $2))
+    x=$((origin_x + $1))
+    y=$((origin_y + $2))
 }
 
 menu_command()  # number of Down presses (negative: Up presses) in the File menu
@@ -60,13 +64,13 @@ sleep 1
 click_at "${chair_row[@]}"
 click_at "${add_to_plan[@]}"
 screenshot "$shots/acceptance-1-added.png"
-read -r x y < <(at_scene 200 200)
+at_scene 200 200
 xdotool mousemove --window "$window" "$x" "$y" sleep 0.2 mousedown 1 sleep 0.2
 for step in 20 40 60 80 100; do
     xdotool mousemove --window "$window" $((x + step)) $((y + step / 5)) sleep 0.05
 done
 xdotool mouseup 1 sleep 0.3
-read -r x y < <(at_scene 300 220)
+at_scene 300 220
 # One wheel step away from the user, then one middle click.
 click_at "$x" "$y" 4
 click_at "$x" "$y" 2
@@ -83,12 +87,13 @@ mapfile -t lines < "$first.sav"
 count=${#lines[@]}
 piece=("${lines[@]:count-8}")
 [ "${lines[count-9]}" = 1 ] || fail "the plan holds ${lines[count-9]} pieces, not 1"
-[ "${piece[0]}" = chair ] && [ "${piece[1]}" = 40 ] && [ "${piece[2]}" = 40 ] \
+[[ ${piece[0]} = chair && ${piece[1]} = 40 && ${piece[2]} = 40 ]] \
     || fail "the saved piece is not the chair: ${piece[*]}"
 [ "${piece[3]}" = ":/Pictures/Pictures/chair.png" ] || fail "wrong picture ${piece[3]}"
 near() { [ "$1" -ge $(($2 - 3)) ] && [ "$1" -le $(($2 + 3)) ]; }
-near "${piece[4]%.*}" 300 && near "${piece[5]%.*}" 220 \
-    || fail "the chair was not dragged to about (300, 220): (${piece[4]}, ${piece[5]})"
+if ! near "${piece[4]%.*}" 300 || ! near "${piece[5]%.*}" 220; then
+    fail "the chair was not dragged to about (300, 220): (${piece[4]}, ${piece[5]})"
+fi
 [ "${piece[6]}" = 1 ] || fail "layer ${piece[6]}, not 1"
 [ "${piece[7]}" = 22.5 ] || fail "rotation ${piece[7]}, not 22.5"
 
@@ -104,7 +109,7 @@ wait_for_file "$second.sav"
 cmp "$first.sav" "$second.sav" || fail "saving the loaded plan gave a different file"
 
 menu_command -1  # Help, the last entry
-tutorial=$(wait_for_window Dialog)
+wait_for_window Dialog >/dev/null
 sleep 0.5
 screenshot "$shots/acceptance-6-tutorial-page1.png"
 # "Next >>" holds the focus: "<< Back" is disabled on the first page.

@@ -2,6 +2,9 @@
 # Starts the planner in a real window, checks its title and size, and closes it as
 # a window manager does: the program must end with exit code 0.
 # Usage: window_opens_and_closes.sh <roomplanner executable> [screenshot folder]
+set -eEuo pipefail
+trap 'echo "${BASH_SOURCE[0]}:$LINENO: \"$BASH_COMMAND\" failed with exit code $?" >&2' ERR
+# shellcheck source=xsession.sh source-path=SCRIPTDIR
 source "$(dirname "$0")/xsession.sh"
 program=$1
 shots=${2:-$work}
@@ -9,9 +12,11 @@ shots=${2:-$work}
 start_x
 start_planner "$program"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 1361 ] && [ "$HEIGHT" = 466 ] || fail "window is ${WIDTH}x$HEIGHT, not 1361x466"
+[[ $WIDTH = 1361 && $HEIGHT = 466 ]] || fail "window is ${WIDTH}x$HEIGHT, not 1361x466"
 [ "$(xdotool getwindowname "$window")" = MainWindow ] || fail "wrong title"
-xprop -id "$window" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) =" || fail "the window has no icon"
+# Taken whole before it is looked at: grep -q would stop reading at its match.
+icon=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icon == "_NET_WM_ICON(CARDINAL) ="* ]] || fail "the window has no icon: ${icon:0:200}"
 sleep 0.5
 mkdir -p "$shots"
 screenshot "$shots/planner-started.png" || true

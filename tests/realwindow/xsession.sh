@@ -1,6 +1,7 @@
 # Sourced by the real-window tests: a virtual X server with a small window manager,
 # torn down when the test ends, and helpers to find and drive the planner's windows.
-set -euo pipefail
+# The test that sources this runs under set -eEuo pipefail with an ERR trap.
+# shellcheck shell=bash
 
 work=$(mktemp -d)
 pids=()
@@ -29,7 +30,8 @@ start_x()
         sleep 0.1
     done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do
@@ -64,11 +66,12 @@ close_planner()
 # Prints the id of the first visible window titled exactly $1, waiting up to 20 s.
 wait_for_window()
 {
-    local id
+    local ids
     for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
+        # The search fails while no window matches.
+        ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || true
+        if [ -n "$ids" ]; then
+            echo "${ids%%$'\n'*}"
             return 0
         fi
         sleep 0.1

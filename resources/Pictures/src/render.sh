@@ -11,7 +11,8 @@
 # Furniture pictures are drawn with the piece's aspect ratio (1 unit = 1 cm)
 # and rendered at twice its size in centimetres; the program stretches them
 # to the piece's size anyway.
-set -euo pipefail
+set -eEuo pipefail
+trap 'echo "${BASH_SOURCE[0]}:$LINENO: \"$BASH_COMMAND\" failed with exit code $?" >&2' ERR
 
 src_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out_dir="$(dirname "$src_dir")"
