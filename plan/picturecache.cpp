@@ -44,7 +44,7 @@ FileStamp stampOf(const QString &path)
 // The program's own pictures are compiled in and never change.
 bool canChange(const QString &path)
 {
-    return !path.startsWith(QLatin1String(":/"));
+    return !PictureDecoder::isBuiltIn(path);
 }
 
 struct KnownFile

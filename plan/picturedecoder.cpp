@@ -68,9 +68,14 @@ bool fitsInLimit(const QSize &size)
 
 } // namespace
 
+bool PictureDecoder::isBuiltIn(const QString &path)
+{
+    return path.startsWith(QLatin1String(":/"));
+}
+
 bool PictureDecoder::isReadableFile(const QString &path)
 {
-    if (path.startsWith(QLatin1String(":/")))
+    if (isBuiltIn(path))
         return QFileInfo::exists(path);
     // isFile() is true for regular files only (and links to them): pipes, devices and
     // sockets count as neither file nor folder.

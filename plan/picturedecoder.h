@@ -26,4 +26,8 @@ public:
     // of the program's own pictures. Pipes, devices, sockets and folders could block
     // the planner or feed it without end, so they are never opened.
     static bool isReadableFile(const QString &path);
+
+    // Whether path names one of the program's own pictures, compiled in: they never
+    // change and are never looked for elsewhere.
+    static bool isBuiltIn(const QString &path);
 };

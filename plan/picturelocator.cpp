@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isBuiltIn(const QString &path)
-{
-    return path.startsWith(QLatin1String(":/"));
-}
-
 // Absolute on one system or another: "/home/x", "\\server\share\x", "C:\x", "C:/x".
 // Such a path means nothing from the plan file's folder, only its last part does.
 bool isAbsoluteAnywhere(const QString &path)
@@ -39,7 +34,7 @@ PictureLocator::PictureLocator(const QString &planFolder) : planFolder(planFolde
 
 QString PictureLocator::pathToDrawFrom(const QString &storedPath) const
 {
-    if (planFolder.isEmpty() || storedPath.isEmpty() || isBuiltIn(storedPath))
+    if (planFolder.isEmpty() || storedPath.isEmpty() || PictureDecoder::isBuiltIn(storedPath))
         return storedPath;
     // A plan of thousands of pieces holds a handful of pictures.
     auto known = found.constFind(storedPath);
