@@ -42,7 +42,10 @@ QString decodedLine(QByteArrayView line)
 {
     if (isAscii(line))
         return QString::fromLatin1(line);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // The file's own byte order mark is dropped before its lines are split; one that
+    // opens a line is part of the text, and Qt's decoder would drop it unasked.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless
+                                                        | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(line);
     return utf8.hasError() ? Windows1252::decode(line) : text;
 }

@@ -293,6 +293,14 @@ void TestPlanFile::writeThenReadGivesTheSamePlan_data()
     blanks.pieces[0].picturePath = QStringLiteral(" chair.png ");
     QTest::newRow("leading and trailing blanks") << blanks;
 
+    // A line is decoded on its own, so a zero-width no-break space that opens a text
+    // must not be taken for a byte order mark.
+    PlanDocument markLike = examplePlan();
+    markLike.roomPicture = QStringLiteral("\uFEFF\uFEFFroom.png");
+    markLike.catalogue[0].name = QStringLiteral("\uFEFFchair");
+    markLike.pieces[0].name = QStringLiteral("\uFEFF");
+    QTest::newRow("texts opening with a byte order mark") << markLike;
+
     PlanDocument looseCells = examplePlan();
     looseCells.catalogue[1] = {"couch", "wide", "12.5", ""};
     QTest::newRow("catalogue cells that are no numbers") << looseCells;
