@@ -89,8 +89,15 @@ QImage PictureDecoder::decode(const QString &path, const QSize &bound)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    return decode(&file, bound);
+}
+
+QImage PictureDecoder::decode(QIODevice *device, const QSize &bound)
+{
+    if (bound.isEmpty())
+        return {};
     raiseDecodeLimit();
-    QImageReader reader(&file);
+    QImageReader reader(device);
     reader.setAutoTransform(true);
 
     // The scaled size is asked for as the picture is stored, before it is turned.

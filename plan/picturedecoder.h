@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QIODevice>
 #include <QSize>
 #include <QString>
 
@@ -21,6 +22,9 @@ public:
     // one of the program's own pictures, when the picture cannot be read, and when its
     // decode would pass the limit.
     static QImage decode(const QString &path, const QSize &bound);
+    // The same for a picture read from device, open for reading; what it reads is
+    // left to the caller, who has checked that it is a regular file.
+    static QImage decode(QIODevice *device, const QSize &bound);
 
     // Whether path names something a picture may be read from: a regular file or one
     // of the program's own pictures. Pipes, devices, sockets and folders could block
