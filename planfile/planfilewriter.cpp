@@ -69,12 +69,10 @@ QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
 
 bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
 {
-    error.clear();
-    if (const QString text = firstUnstorableText(plan); !text.isNull()) {
-        error = QStringLiteral("The text \"%1\" holds a line break or another control "
-                               "character and cannot be saved.").arg(text);
+    deviceReason.clear();
+    unstorable = firstUnstorableText(plan);
+    if (!unstorable.isNull())
         return false;
-    }
 
     QTextStream out(device);
     out.setEncoding(QStringConverter::Utf8);
@@ -91,7 +89,7 @@ bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
     out.flush();
 
     if (out.status() != QTextStream::Ok) {
-        error = device->errorString();
+        deviceReason = device->errorString();
         return false;
     }
     return true;
