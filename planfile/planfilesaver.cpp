@@ -9,8 +9,11 @@
 
 namespace {
 
-// The text mode of the file: line feeds become the platform's line ends.
-constexpr auto textWrite = QIODevice::WriteOnly | QIODevice::Text;
+// The text mode of the file: line feeds become the platform's line ends. Unbuffered:
+// the writer's text stream buffers already, and a short write then reaches the writer,
+// which writes the rest again to learn the system's reason (a buffer's flush would
+// report a short write without one).
+constexpr auto textWrite = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered;
 
 // The bytes of `wanted` that `now` lacks, as the span [first, last) of `wanted`;
 // beyond the end of `wanted`, `now` only needs cutting.

@@ -108,15 +108,26 @@ void runInChild(const QString &testCase, bool asNobody, const QStringList &setti
     QVERIFY2(output.contains(passed), qPrintable(report));
 }
 
+// The signal of a write past the limit lowers it to nothing, so that no later write
+// succeeds either: a disk that goes away as it fills up.
+void takeTheDiskAway(int)
+{
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // This process's files may not grow past `bytes` while it lives, as on a disk that
-// fills up there: a write beyond fails with EFBIG rather than ending the process.
+// fills up there: a write beyond fails with EFBIG rather than ending the process. A
+// disk that is `gone` once full takes no byte more, not even below the limit.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(qint64 bytes)
+    FileSizeLimit(qint64 bytes, bool gone)
     {
         getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        previousHandler = std::signal(SIGXFSZ, gone ? takeTheDiskAway : SIG_IGN);
         rlimit limited = previous;
         limited.rlim_cur = rlim_t(bytes);
         set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
@@ -161,11 +172,22 @@ QStringList loadPastDialog(PlannerWindow &planner, const QString &fileName)
     return {title, text};
 }
 
-const QString earlierKept = QStringLiteral(
-        "Error, could not write the file. Any earlier file of that name is unchanged.");
+// What the system says of a write past the file size limit (EFBIG), which stands for a
+// full disk here.
+const QString fileTooLarge = QStringLiteral("File too large");
+
+QString earlierKept(const QString &reason)
+{
+    return QStringLiteral("Error, could not write the file: %1. Any earlier file of that name "
+                          "is unchanged.").arg(reason);
+}
+
 const QString earlierPutBack = QStringLiteral(
-        "Error, could not write the file. It was being written in place, and what it held "
-        "before has been put back.");
+        "Error, could not write the file: File too large. It was being written in place, and "
+        "what it held before has been put back.");
+const QString incomplete = QStringLiteral(
+        "Error, could not write the file: File too large, nor put back what it held before: it "
+        "is incomplete. Save the plan under another name to keep it.");
 
 } // namespace
 
@@ -262,7 +284,7 @@ void TestSaveLoad::saveReportsFileThatCannotBeOpened()
 {
     PlannerWindow planner;
     QCOMPARE(saveAs(planner, folder.filePath("missing-folder/plan")),
-             QStringLiteral("Error, could not open file for writing."));
+             QStringLiteral("Error, could not open file for writing: No such file or directory."));
 }
 
 void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile_data()
@@ -270,26 +292,42 @@ void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile_data()
     QTest::addColumn<bool>("inPlace"); // the folder takes no new files
     QTest::addColumn<int>("pieces");
     QTest::addColumn<QString>("fills"); // where the disk fills, in the new file's bytes
+    QTest::addColumn<bool>("gone");     // the disk then takes no byte more
     QTest::addColumn<QString>("message");
 
     const QStringList places{"before the first byte", "inside the first line", "in the middle",
                              "at the last byte"};
+    const QString kept = earlierKept(fileTooLarge);
     for (const QString &place : places) {
-        QTest::addRow("replaced, %s", qPrintable(place)) << false << 3 << place << earlierKept;
-        QTest::addRow("in place, %s", qPrintable(place)) << true << 3 << place << earlierPutBack;
+        QTest::addRow("replaced, %s", qPrintable(place)) << false << 3 << place << false << kept;
+        QTest::addRow("in place, %s", qPrintable(place)) << true << 3 << place << false << earlierPutBack;
     }
     // Enough text that the writer hands it over in several writes.
-    QTest::newRow("replaced, large plan, at 4 KiB") << false << 500 << "4096" << earlierKept;
-    QTest::newRow("in place, large plan, at 4 KiB") << true << 500 << "4096" << earlierPutBack;
+    QTest::newRow("replaced, large plan, at 4 KiB") << false << 500 << "4096" << false << kept;
+    QTest::newRow("in place, large plan, at 4 KiB") << true << 500 << "4096" << false << earlierPutBack;
+
+    // A disk that goes away: only the file written in place loses what it held.
+    QTest::newRow("replaced, disk gone in the middle") << false << 3 << "in the middle" << true << kept;
+    QTest::newRow("in place, disk gone before the first byte") // nothing to put back
+        << true << 3 << "before the first byte" << true << earlierPutBack;
+    QTest::newRow("in place, disk gone inside the first line")
+        << true << 3 << "inside the first line" << true << incomplete;
+    QTest::newRow("in place, disk gone in the middle") << true << 3 << "in the middle" << true << incomplete;
+    QTest::newRow("in place, disk gone at the last byte")
+        << true << 3 << "at the last byte" << true << incomplete;
+    QTest::newRow("in place, large plan, disk gone at 4 KiB")
+        << true << 500 << "4096" << true << incomplete;
 }
 
 // A disk that fills up while the plan is written: files of the process may not grow
-// past a limit. The earlier file survives, and the message says what it holds.
+// past a limit. The earlier file survives unless the disk goes away while the file is
+// written in place, and the message says what the file holds.
 void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
 {
     QFETCH(bool, inPlace);
     QFETCH(int, pieces);
     QFETCH(QString, fills);
+    QFETCH(bool, gone);
     QFETCH(QString, message);
     if (!isChild()) {
         // A folder that takes no new files binds no root, so that case runs as nobody.
@@ -324,12 +362,14 @@ void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
 
     QString shown;
     {
-        FileSizeLimit full(limit);
+        FileSizeLimit full(limit, gone);
         QVERIFY(full.isSet());
         shown = savePastDialog(planner, name);
     }
     QCOMPARE(shown, message);
-    QCOMPARE(FileBytes::read(name), earlier);
+    // Cut short, it holds what the writing reached and the earlier bytes beyond.
+    const QByteArray held = message == incomplete ? whole.left(limit) + earlier.mid(limit) : earlier;
+    QCOMPARE(FileBytes::read(name), held);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.sav"});
 
     // With room on the disk the same save writes the whole plan.
@@ -362,7 +402,7 @@ void TestSaveLoad::failedReplaceKeepsAnotherUsersFile()
     QVERIFY(QFileInfo(name).isWritable());
     PlannerWindow planner;
     planner.addToPlan(3);
-    QCOMPARE(savePastDialog(planner, name), earlierKept);
+    QCOMPARE(savePastDialog(planner, name), earlierKept("Operation not permitted"));
     QCOMPARE(FileBytes::read(name), earlier);
     QCOMPARE(QDir(QFileInfo(name).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"plan.sav"});
@@ -375,7 +415,7 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray plan = "an earlier plan\n";
-    const QString refused = QStringLiteral("Error, could not open file for writing.");
+    const QString refused = QStringLiteral("Error, could not open file for writing: Permission denied.");
     QTest::newRow("writable file written in place") << plan << true << "<none>";
     QTest::newRow("read-only file kept") << plan << false << refused;
     QTest::newRow("new file refused") << QByteArray() << true << refused;
@@ -431,8 +471,9 @@ void TestSaveLoad::textWithLineBreakIsRefused()
     const QString name = folder.filePath("broken.sav");
     QVERIFY(FileBytes::write(name, "an earlier plan\n"));
     MainWindowAccess::addEntry(planner.window, 50, 60, "two\nlines", "/pictures/x.png");
-    const QString message = saveAs(planner, name);
-    QVERIFY2(message.contains("line break"), qPrintable(message));
+    QCOMPARE(saveAs(planner, name),
+             QStringLiteral("Error, the plan was not saved: \"two\nlines\" holds a line break or "
+                            "another control character, which a plan file cannot store."));
     QCOMPARE(FileBytes::read(name), QByteArray("an earlier plan\n"));
 }
 
