@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(PlanDocument)
 Q_DECLARE_METATYPE(PlanFileSaver::Outcome)
@@ -235,6 +240,7 @@ private slots:
     void inPlaceSaveKeepsOrReportsTheEarlierFile_data();
     void inPlaceSaveKeepsOrReportsTheEarlierFile();
     void inPlaceSaveLeavesFilesLargerThanAnyPlan();
+    void inPlaceSaveLeavesPipesAlone();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
     void refusesTextsWithControlCharacters();
@@ -778,6 +784,26 @@ void TestPlanFile::inPlaceSaveLeavesFilesLargerThanAnyPlan()
     QCOMPARE(file.size(), PlanFileReader::maximumSize + 1);
     QVERIFY(file.seek(0));
     QCOMPARE(file.read(exampleFile.size()), QByteArray(exampleFile.size(), '\0'));
+}
+
+// A pipe opened in a file's place after its name was looked at: what it holds would be
+// read without end, so it is neither read nor written.
+void TestPlanFile::inPlaceSaveLeavesPipesAlone()
+{
+    QTemporaryDir folder;
+    const QByteArray name = QFile::encodeName(folder.filePath("plan.sav"));
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    QFile pipe(QFile::decodeName(name));
+    QVERIFY(pipe.open(QIODevice::ReadWrite | QIODevice::Unbuffered)); // Linux opens it at once
+    PlanFileSaver saver;
+    QCOMPARE(saver.saveInPlace(examplePlan(), &pipe), PlanFileSaver::Outcome::NotAFile);
+
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([&] { ::close(reader); });
+    char byte = 0;
+    QCOMPARE(::read(reader, &byte, 1), ssize_t(-1)); // empty, with a writer: it would block
+    QCOMPARE(errno, EAGAIN);
 }
 
 void TestPlanFile::refusesTextsWithControlCharacters_data()

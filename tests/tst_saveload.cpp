@@ -207,6 +207,8 @@ private slots:
     void failedReplaceKeepsAnotherUsersFile();
     void saveIntoFolderWithoutWritePermission_data();
     void saveIntoFolderWithoutWritePermission();
+    void saveOverPathThatIsNoFileLeavesItAlone_data();
+    void saveOverPathThatIsNoFileLeavesItAlone();
     void textWithLineBreakIsRefused();
     void saveThenLoadGivesBackEverything();
     void loadedPiecesKeepReactingFromTheirState();
@@ -463,6 +465,61 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
         QCOMPARE(FileBytes::read(name), earlier);
     const QStringList left = earlier.isNull() ? QStringList() : QStringList{"plan.sav"};
     QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), left);
+}
+
+void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("locked"); // the folder takes no new files
+    QTest::newRow("named pipe in a locked folder") << "pipe" << true;
+    QTest::newRow("named pipe in an open folder") << "pipe" << false;
+    QTest::newRow("link to a device in a locked folder") << "device" << true;
+    QTest::newRow("folder in a locked folder") << "folder" << true;
+}
+
+// A pipe written in place would be read without end, to keep what it held: the
+// planner would hang for good. Replaced, a pipe or a device would be lost to whatever
+// uses it. Neither is touched, and the message says why.
+void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone()
+{
+    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
+    if (geteuid() == 0) {
+        runInChild(QStringLiteral("saveOverPathThatIsNoFileLeavesItAlone:")
+                           + QString::fromUtf8(QTest::currentDataTag()),
+                   true);
+        return;
+    }
+    QFETCH(QString, kind);
+    QFETCH(bool, locked);
+
+    QTemporaryDir here;
+    const QString name = here.filePath("plan.sav");
+    const QByteArray encoded = QFile::encodeName(name);
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+    else
+        QVERIFY(QDir().mkdir(name));
+    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
+    if (locked)
+        QVERIFY(QFile::setPermissions(here.path(), folderRights));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    QCOMPARE(savePastDialog(planner, name),
+             QStringLiteral("Error, could not open file for writing: it is a folder, a pipe or a "
+                            "device, not a file."));
+    const QFileInfo after(name);
+    QVERIFY(after.exists());
+    QVERIFY(!after.isFile());
+    QCOMPARE(after.isDir(), kind == "folder");
+    QCOMPARE(after.isSymLink(), kind == "device");
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                         | QDir::NoDotAndDotDot),
+             QStringList{"plan.sav"});
 }
 
 void TestSaveLoad::textWithLineBreakIsRefused()
