@@ -207,6 +207,7 @@ private slots:
     void failedReplaceKeepsAnotherUsersFile();
     void saveIntoFolderWithoutWritePermission_data();
     void saveIntoFolderWithoutWritePermission();
+    void inPlaceSaveLeavesFileLargerThanAnyPlan();
     void saveOverPathThatIsNoFileLeavesItAlone_data();
     void saveOverPathThatIsNoFileLeavesItAlone();
     void textWithLineBreakIsRefused();
@@ -465,6 +466,41 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
         QCOMPARE(FileBytes::read(name), earlier);
     const QStringList left = earlier.isNull() ? QStringList() : QStringList{"plan.sav"};
     QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), left);
+}
+
+// Written in place, a file is kept in memory to be put back; one larger than any plan
+// (another program's file chosen by mistake) is left as it is, and the message says
+// why. Sparse, so that it takes no room on the disk.
+void TestSaveLoad::inPlaceSaveLeavesFileLargerThanAnyPlan()
+{
+    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
+    if (geteuid() == 0) {
+        runInChild(QStringLiteral("inPlaceSaveLeavesFileLargerThanAnyPlan"), true);
+        return;
+    }
+    QTemporaryDir here;
+    const QString name = here.filePath("video.sav");
+    const qint64 size = qint64(64) * 1024 * 1024 + 1;
+    {
+        QFile huge(name);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(size));
+    }
+    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(here.path(), folderRights));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    QCOMPARE(savePastDialog(planner, name),
+             QStringLiteral("Error, could not open file for writing: it holds 67,108,865 bytes, "
+                            "more than the 64 MiB a plan file may hold, too many to keep while it "
+                            "is written over."));
+    QFile kept(name);
+    QCOMPARE(kept.size(), size);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.read(4096), QByteArray(4096, '\0'));
 }
 
 void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone_data()

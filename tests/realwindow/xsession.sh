@@ -75,7 +75,7 @@ start_window_manager()
     read -r -t "$patience" -u 6 ready || true
     exec 6<&-
     [ "$ready" = ready ] || fail "the window manager did not start: $(cat "$work/openbox.log")"
-    wmctrl -m >/dev/null || fail "the window manager does not answer"
+    wait_until "the window manager does not answer" eval "wmctrl -m >/dev/null 2>&1"
 }
 
 # Starts the planner executable $1 on the X server; sets app to its process id and
