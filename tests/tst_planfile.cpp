@@ -104,6 +104,8 @@ public:
 
     QByteArray stored;
 
+    static QString failure() { return QStringLiteral("No space left on device"); }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
 
@@ -111,7 +113,7 @@ protected:
     {
         const qint64 room = capacity - stored.size();
         if (size > room && (!shortWrites || room == 0)) {
-            setErrorString(QStringLiteral("No space left on device"));
+            setErrorString(failure());
             return -1;
         }
         const qint64 taken = qMin(size, room);
@@ -694,7 +696,8 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QVERIFY(device.open(QIODevice::WriteOnly));
     PlanFileWriter writer;
     QVERIFY(!writer.write(plan, &device));
-    QCOMPARE(writer.reason(), device.errorString());
+    // A short write is no reason: the writer learns the device's own from the next.
+    QCOMPARE(writer.reason(), FillingDevice::failure());
     QVERIFY(writer.unstorableText().isNull());
 
     // The same device with room for the whole text takes it, so the failure above
