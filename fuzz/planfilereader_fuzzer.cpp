@@ -68,13 +68,13 @@ void checkReadLimits(const PlanDocument &plan, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString error;
-    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &error);
+    LoadReport report;
+    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &report);
     if (holdsForeignControl(bytes)) {
         if (read)
             fail("a file holding a control character was read as a plan");
-        if (error.isEmpty())
-            fail("a refused file came without a reason");
+        if (report.kind != LoadReport::Kind::NotAPlan)
+            fail("a file holding a control character was refused for another reason");
         return 0;
     }
     if (!read)

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PlanFileLoader loader;
     const std::optional<PlanDocument> plan = loader.load(session->planFile);
     if (!plan) {
-        if (loader.errorString().isEmpty())
+        if (loader.report().kind == LoadReport::Kind::Loaded)
             fail("a refused file came without a reason");
         return 0;
     }

@@ -2,12 +2,12 @@
 
 #include "mainwindow/catalogue.h"
 #include "mainwindow/mainwindowform.h"
+#include "mainwindow/planfilemessages.h"
 #include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
 #include "plan/picturelocator.h"
 #include "planfile/planfileloader.h"
 #include "planfile/planfilesaver.h"
-#include "planfile/planfilewriter.h"
 #include "plan/roombackgrounditem.h"
 
 #include <QFileDialog>
@@ -188,34 +188,10 @@ void MainWindow::savePlanFile(const QString &typedName)
 {
     const QString fileName =
             typedName.endsWith(planFileSuffix) ? typedName : typedName + planFileSuffix;
-    const PlanDocument plan = currentPlan();
-    if (const QString text = PlanFileWriter::firstUnstorableText(plan); !text.isNull()) {
-        showError(this, QStringLiteral("Error, the plan was not saved: \"%1\" holds a line "
-                                       "break or another control character, which a plan "
-                                       "file cannot store.").arg(text));
-        return;
-    }
     PlanFileSaver saver;
-    switch (saver.save(plan, fileName)) {
-    case PlanFileSaver::Outcome::Saved:
-        break;
-    case PlanFileSaver::Outcome::NotOpened:
-        showError(this, QStringLiteral("Error, could not open file for writing."));
-        break;
-    case PlanFileSaver::Outcome::EarlierKept:
-        showError(this, QStringLiteral("Error, could not write the file. "
-                                       "Any earlier file of that name is unchanged."));
-        break;
-    case PlanFileSaver::Outcome::EarlierRestored:
-        showError(this, QStringLiteral("Error, could not write the file. It was being written "
-                                       "in place, and what it held before has been put back."));
-        break;
-    case PlanFileSaver::Outcome::Incomplete:
-        showError(this, QStringLiteral("Error, could not write the file, nor put back what it "
-                                       "held before: it is incomplete. Save the plan under "
-                                       "another name to keep it."));
-        break;
-    }
+    saver.save(currentPlan(), fileName);
+    if (const QString message = PlanFileMessages::forSave(saver.report()); !message.isNull())
+        showError(this, message);
 }
 
 void MainWindow::on_actionLoad_triggered()
@@ -232,7 +208,7 @@ void MainWindow::loadPlanFile(const QString &fileName)
     PlanFileLoader loader;
     const std::optional<PlanDocument> plan = loader.load(fileName);
     if (!plan) {
-        showError(this, loader.errorString());
+        showError(this, PlanFileMessages::forLoad(loader.report(), fileName));
         return;
     }
     applyPlan(*plan, QFileInfo(fileName).absolutePath());

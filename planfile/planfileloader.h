@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planfile/loadreport.h"
 #include "planfile/plandocument.h"
 
 #include <QString>
@@ -7,16 +8,16 @@
 #include <optional>
 
 // What Load does with a file name short of applying the plan: opens the file, reads
-// it whole as a plan, and on any failure gives nothing and says why in the words the
-// planner shows its user. A file larger than any plan is refused before it is read.
+// it whole as a plan, and on any failure gives nothing, with report() saying why. A
+// file larger than any plan is refused by its size, before it is read.
 class PlanFileLoader
 {
 public:
     std::optional<PlanDocument> load(const QString &fileName);
 
-    // Why the last load gave nothing, as a message for the user.
-    QString errorString() const { return error; }
+    // What came of the last load.
+    const LoadReport &report() const { return result; }
 
 private:
-    QString error;
+    LoadReport result;
 };

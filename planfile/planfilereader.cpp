@@ -139,27 +139,20 @@ std::optional<QByteArray> PlanFileReader::readBytes(QIODevice *device)
     for (;;) {
         const qint64 got = device->read(chunk.data(), chunkSize);
         if (got < 0) {
-            why = Failure::ReadError;
-            error = QStringLiteral("Reading failed after %1 bytes: %2")
-                            .arg(bytes.size())
-                            .arg(device->errorString());
+            result.kind = LoadReport::Kind::ReadError;
+            result.reason = device->errorString();
             return std::nullopt;
         }
         if (got == 0)
             return bytes;
         const QByteArrayView piece(chunk.constData(), got);
         if (const qsizetype at = firstForeignControl(piece); at >= 0) {
-            why = Failure::NotAPlan;
-            error = QStringLiteral("This is not a plan file: byte %1 is the control character "
-                                   "0x%2, which no plan file holds.")
-                            .arg(bytes.size() + at)
-                            .arg(uint(static_cast<unsigned char>(piece.at(at))), 2, 16,
-                                 QLatin1Char('0'));
+            result.kind = LoadReport::Kind::NotAPlan;
+            result.offset = bytes.size() + at;
             return std::nullopt;
         }
         if (bytes.size() + got > maximumSize) {
-            why = Failure::TooLarge;
-            error = QStringLiteral("This is not a plan file: it holds more than 64 MiB.");
+            result.kind = LoadReport::Kind::TooLarge; // its size is not known: it may grow on
             return std::nullopt;
         }
         bytes.append(piece);
@@ -168,8 +161,7 @@ std::optional<QByteArray> PlanFileReader::readBytes(QIODevice *device)
 
 std::optional<PlanDocument> PlanFileReader::read(QIODevice *device)
 {
-    why = Failure::None;
-    error.clear();
+    result = LoadReport();
     const std::optional<QByteArray> bytes = readBytes(device);
     if (!bytes)
         return std::nullopt;

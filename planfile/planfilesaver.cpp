@@ -4,12 +4,16 @@
 #include "planfile/planfilewriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
 
-// The text mode of the file: line feeds become the platform's line ends.
-constexpr auto textWrite = QIODevice::WriteOnly | QIODevice::Text;
+// The text mode of the file: line feeds become the platform's line ends. Unbuffered:
+// the writer's text stream buffers already, and a short write then reaches the writer,
+// which writes the rest again to learn the system's reason (a buffer's flush would
+// report a short write without one).
+constexpr auto textWrite = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered;
 
 // The bytes of `wanted` that `now` lacks, as the span [first, last) of `wanted`;
 // beyond the end of `wanted`, `now` only needs cutting.
@@ -31,51 +35,54 @@ std::pair<qsizetype, qsizetype> differingSpan(const QByteArray &now, const QByte
 
 PlanFileSaver::Outcome PlanFileSaver::save(const PlanDocument &plan, const QString &fileName)
 {
-    error.clear();
+    result = SaveReport();
+    // A folder, a pipe or a device is no place for a plan: replaced, it would be lost
+    // to whatever used it, and written in place, a pipe would be read without end.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return fail(Outcome::NotAFile, QString());
     // QSaveFile's own fallback for this case empties the file as it opens it, and in
     // Qt 6.4 its commit() reports success after a final flush that failed; so every
     // step is checked here, and the in-place write is this class's own.
     QSaveFile file(fileName);
     if (file.open(textWrite)) {
         PlanFileWriter writer;
-        if (!writer.write(plan, &file)) {
-            error = writer.errorString();
-            return Outcome::EarlierKept; // the temporary file goes with `file`
+        if (!writer.write(plan, &file)) { // the temporary file goes with `file`
+            return writer.unstorableText().isNull() ? fail(Outcome::EarlierKept, writer.reason())
+                                                    : refuseUnstorable(writer.unstorableText());
         }
-        if (!file.flush()) {
-            error = file.errorString();
-            return Outcome::EarlierKept;
-        }
-        if (!file.commit()) {
-            error = file.errorString();
-            return Outcome::EarlierKept;
-        }
+        if (!file.flush())
+            return fail(Outcome::EarlierKept, file.errorString());
+        if (!file.commit())
+            return fail(Outcome::EarlierKept, file.errorString());
         return Outcome::Saved;
     }
     // The folder takes no temporary file; a file already there may still be written.
     // ExistingOnly: no new file is made in a folder that the user may not change.
     QFile inPlace(fileName);
     if (!inPlace.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return Outcome::NotOpened;
+        // Of a file that is not there, the temporary file's failure tells why.
+        return fail(Outcome::NotOpened, info.exists() ? inPlace.errorString() : file.errorString());
     }
     return saveInPlace(plan, &inPlace);
 }
 
 PlanFileSaver::Outcome PlanFileSaver::saveInPlace(const PlanDocument &plan, QFile *file)
 {
-    error.clear();
+    result = SaveReport();
+    // Asked of the open file itself, so that a pipe put in the file's place after its
+    // name was looked at is caught too.
+    if (file->isSequential())
+        return fail(Outcome::NotAFile, QString());
     // What it holds is kept in memory while it is written over; a file far larger than
     // any plan (another program's file chosen by mistake) is better left alone.
     if (file->size() > PlanFileReader::maximumSize) {
-        error = QStringLiteral("The file is too large to keep while it is written over.");
-        return Outcome::NotOpened;
+        result.fileSize = file->size();
+        return fail(Outcome::TooLarge, QString());
     }
     const QByteArray earlier = file->readAll();
-    if (file->error() != QFileDevice::NoError) {
-        error = file->errorString();
-        return Outcome::NotOpened;
-    }
+    if (file->error() != QFileDevice::NoError)
+        return fail(Outcome::NotOpened, file->errorString());
     // Written over the earlier bytes from the start, and cut to length only once all
     // of the plan is there, so that the file is never shorter than before until done.
     file->setTextModeEnabled(true);
@@ -84,8 +91,24 @@ PlanFileSaver::Outcome PlanFileSaver::saveInPlace(const PlanDocument &plan, QFil
     file->setTextModeEnabled(false);
     if (written && file->resize(file->pos()) && file->flush())
         return Outcome::Saved;
-    error = writer.errorString().isEmpty() ? file->errorString() : writer.errorString();
-    return putBack(file, earlier);
+    if (!writer.unstorableText().isNull())
+        return refuseUnstorable(writer.unstorableText()); // refused before its first byte
+    result.reason = writer.reason().isEmpty() ? file->errorString() : writer.reason();
+    result.outcome = putBack(file, earlier);
+    return result.outcome;
+}
+
+PlanFileSaver::Outcome PlanFileSaver::fail(Outcome outcome, const QString &reason)
+{
+    result.outcome = outcome;
+    result.reason = reason;
+    return outcome;
+}
+
+PlanFileSaver::Outcome PlanFileSaver::refuseUnstorable(const QString &text)
+{
+    result.unstorableText = text;
+    return fail(Outcome::Unstorable, QString());
 }
 
 // Only the bytes that differ are written back: the disk that just filled up may take

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "planfile/plandocument.h"
+#include "planfile/savereport.h"
 
 #include <QString>
 
@@ -10,33 +11,27 @@ class QFile;
 // replaces the old one only once complete, so that a failure leaves any earlier file
 // as it was. Where the folder takes no new files but the file itself may be read and
 // written (a shared or locked folder), the file is written in place instead, and what
-// it held is kept and put back should the writing fail.
+// it held is kept and put back should the writing fail. A name that is no regular
+// file (a folder, a pipe, a device) is left alone.
 class PlanFileSaver
 {
 public:
-    // What the file holds after a save.
-    enum class Outcome {
-        Saved,           // the plan
-        NotOpened,       // what it held before: it could not be opened for writing
-        EarlierKept,     // what it held before: writing failed before replacing it
-        EarlierRestored, // what it held before: writing in place failed, and the
-                         // earlier bytes were put back
-        Incomplete,      // neither: writing in place failed, and so did putting the
-                         // earlier bytes back
-    };
+    using Outcome = SaveReport::Outcome;
 
     Outcome save(const PlanDocument &plan, const QString &fileName);
 
     // Writes the plan over a file opened for reading and writing, unbuffered: what
     // save() does where no temporary file can be made beside it. A file larger than
-    // any plan file may be is left as it is, as one that cannot be opened.
+    // any plan file may be is left as it is, and so is one that is no regular file.
     Outcome saveInPlace(const PlanDocument &plan, QFile *file);
 
-    // The system's reason for the last failure, empty after a save that worked.
-    QString errorString() const { return error; }
+    // What came of the last save, and why it failed.
+    const SaveReport &report() const { return result; }
 
 private:
+    Outcome fail(Outcome outcome, const QString &reason);
+    Outcome refuseUnstorable(const QString &text);
     Outcome putBack(QFile *file, const QByteArray &earlier);
 
-    QString error;
+    SaveReport result;
 };

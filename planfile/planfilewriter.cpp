@@ -47,6 +47,35 @@ void writePiece(QTextStream &out, const PlacedPiece &piece)
     writeLine(out, piece.rotation);
 }
 
+// Hands every byte on to its device, writing the rest again after a short write, so
+// that a write fails only with the device's own reason: a filling disk takes what
+// fits in one write, and refuses the next with "No space left on device".
+class WholeWrites : public QIODevice
+{
+public:
+    explicit WholeWrites(QIODevice *device) : device(device)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const qint64 wrote = device->write(data + done, size - done);
+            if (wrote <= 0)
+                return -1;
+            done += wrote;
+        }
+        return size;
+    }
+
+private:
+    QIODevice *device;
+};
+
 } // namespace
 
 bool PlanFileWriter::isStorable(const QString &text)
@@ -69,14 +98,13 @@ QString PlanFileWriter::firstUnstorableText(const PlanDocument &plan)
 
 bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
 {
-    error.clear();
-    if (const QString text = firstUnstorableText(plan); !text.isNull()) {
-        error = QStringLiteral("The text \"%1\" holds a line break or another control "
-                               "character and cannot be saved.").arg(text);
+    deviceReason.clear();
+    unstorable = firstUnstorableText(plan);
+    if (!unstorable.isNull())
         return false;
-    }
 
-    QTextStream out(device);
+    WholeWrites whole(device);
+    QTextStream out(&whole);
     out.setEncoding(QStringConverter::Utf8);
     writeLine(out, plan.roomWidth);
     writeLine(out, plan.roomHeight);
@@ -91,7 +119,7 @@ bool PlanFileWriter::write(const PlanDocument &plan, QIODevice *device)
     out.flush();
 
     if (out.status() != QTextStream::Ok) {
-        error = device->errorString();
+        deviceReason = device->errorString();
         return false;
     }
     return true;

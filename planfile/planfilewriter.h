@@ -20,8 +20,12 @@ public:
     // text cannot be stored, and false when the device reports a write error.
     bool write(const PlanDocument &plan, QIODevice *device);
 
-    QString errorString() const { return error; }
+    // After a write that failed: the text that could not be stored, null when all could.
+    QString unstorableText() const { return unstorable; }
+    // After a write that failed: the device's reason, empty when nothing was written.
+    QString reason() const { return deviceReason; }
 
 private:
-    QString error;
+    QString unstorable;
+    QString deviceReason;
 };

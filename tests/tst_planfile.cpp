@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(PlanDocument)
 Q_DECLARE_METATYPE(PlanFileSaver::Outcome)
@@ -99,6 +104,8 @@ public:
 
     QByteArray stored;
 
+    static QString failure() { return QStringLiteral("No space left on device"); }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
 
@@ -106,7 +113,7 @@ protected:
     {
         const qint64 room = capacity - stored.size();
         if (size > room && (!shortWrites || room == 0)) {
-            setErrorString(QStringLiteral("No space left on device"));
+            setErrorString(failure());
             return -1;
         }
         const qint64 taken = qMin(size, room);
@@ -235,6 +242,7 @@ private slots:
     void inPlaceSaveKeepsOrReportsTheEarlierFile_data();
     void inPlaceSaveKeepsOrReportsTheEarlierFile();
     void inPlaceSaveLeavesFilesLargerThanAnyPlan();
+    void inPlaceSaveLeavesPipesAlone();
     void reportsDeviceWriteErrors();
     void refusesTextsWithControlCharacters_data();
     void refusesTextsWithControlCharacters();
@@ -316,9 +324,10 @@ void TestPlanFile::writeThenReadGivesTheSamePlan()
     bool ok = false;
     const QByteArray bytes = PlanBytes::written(plan, &ok);
     QVERIFY(ok);
-    QString error;
-    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &error);
-    QVERIFY2(read, qPrintable(error));
+    LoadReport report;
+    const std::optional<PlanDocument> read = PlanBytes::read(bytes, &report);
+    QCOMPARE(report.kind, LoadReport::Kind::Loaded);
+    QVERIFY(read);
     QCOMPARE(PlanComparison::exactDifference(*read, plan), QString());
 }
 
@@ -534,10 +543,10 @@ void TestPlanFile::readsWhateverTheFileHolds()
     QFETCH(QByteArray, file);
     QFETCH(PlanDocument, expected);
 
-    QString error;
-    const std::optional<PlanDocument> read = PlanBytes::read(file, &error);
-    QVERIFY2(read, qPrintable(error));
-    QVERIFY(error.isEmpty());
+    LoadReport report;
+    const std::optional<PlanDocument> read = PlanBytes::read(file, &report);
+    QCOMPARE(report.kind, LoadReport::Kind::Loaded);
+    QVERIFY(read);
     QCOMPARE(PlanComparison::exactDifference(*read, expected), QString());
 }
 
@@ -587,8 +596,8 @@ void TestPlanFile::refusesFilesThatAreNoPlans()
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     PlanFileReader reader;
     QVERIFY(!reader.read(&buffer));
-    const QString where = QStringLiteral("byte %1 ").arg(offset);
-    QVERIFY2(reader.errorString().contains(where), qPrintable(reader.errorString()));
+    QCOMPARE(reader.report().kind, LoadReport::Kind::NotAPlan);
+    QCOMPARE(reader.report().offset, offset);
 
     // The same reader reads the next file afresh.
     QBuffer example;
@@ -596,7 +605,8 @@ void TestPlanFile::refusesFilesThatAreNoPlans()
     QVERIFY(example.open(QIODevice::ReadOnly));
     const std::optional<PlanDocument> plan = reader.read(&example);
     QVERIFY(plan);
-    QVERIFY(reader.errorString().isEmpty());
+    QCOMPARE(reader.report().kind, LoadReport::Kind::Loaded);
+    QCOMPARE(reader.report().offset, -1);
     QCOMPARE(PlanComparison::exactDifference(*plan, examplePlan()), QString());
 }
 
@@ -631,14 +641,15 @@ void TestPlanFile::reportsDeviceReadErrors()
     QVERIFY(device.open(QIODevice::ReadOnly));
     PlanFileReader reader;
     QVERIFY(!reader.read(&device));
-    QVERIFY2(reader.errorString().contains(FailingReadDevice::failure()),
-             qPrintable(reader.errorString()));
+    QCOMPARE(reader.report().kind, LoadReport::Kind::ReadError);
+    QCOMPARE(reader.report().reason, FailingReadDevice::failure());
 
     // Given the whole file, the same reader reads it.
     FailingReadDevice whole(file, file.size());
     QVERIFY(whole.open(QIODevice::ReadOnly));
     QVERIFY(reader.read(&whole));
-    QVERIFY(reader.errorString().isEmpty());
+    QCOMPARE(reader.report().kind, LoadReport::Kind::Loaded);
+    QVERIFY(reader.report().reason.isEmpty());
 }
 
 // A plan of 10,000 pieces takes about 1 MB; text beyond 64 MiB is no plan, and is
@@ -650,12 +661,14 @@ void TestPlanFile::refusesMoreBytesThanAnyPlan()
 
     LetterLinesDevice atBound(bound);
     QVERIFY(atBound.open(QIODevice::ReadOnly));
-    QVERIFY2(reader.read(&atBound), qPrintable(reader.errorString()));
+    QVERIFY(reader.read(&atBound));
+    QCOMPARE(reader.report().kind, LoadReport::Kind::Loaded);
 
     LetterLinesDevice beyond(bound + 1);
     QVERIFY(beyond.open(QIODevice::ReadOnly));
     QVERIFY(!reader.read(&beyond));
-    QVERIFY2(reader.errorString().contains("64 MiB"), qPrintable(reader.errorString()));
+    QCOMPARE(reader.report().kind, LoadReport::Kind::TooLarge);
+    QCOMPARE(reader.report().fileSize, -1); // not known: it may grow on
 }
 
 void TestPlanFile::reportsDeviceWriteErrors_data()
@@ -683,7 +696,9 @@ void TestPlanFile::reportsDeviceWriteErrors()
     QVERIFY(device.open(QIODevice::WriteOnly));
     PlanFileWriter writer;
     QVERIFY(!writer.write(plan, &device));
-    QCOMPARE(writer.errorString(), device.errorString());
+    // A short write is no reason: the writer learns the device's own from the next.
+    QCOMPARE(writer.reason(), FillingDevice::failure());
+    QVERIFY(writer.unstorableText().isNull());
 
     // The same device with room for the whole text takes it, so the failure above
     // came from the missing room alone.
@@ -737,21 +752,22 @@ void TestPlanFile::inPlaceSaveKeepsOrReportsTheEarlierFile()
     QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
     PlanFileSaver saver;
     QCOMPARE(saver.saveInPlace(examplePlan(), &file), outcome);
+    QCOMPARE(saver.report().outcome, outcome);
     file.close();
 
     const QByteArray now = FileBytes::read(name);
     switch (outcome) {
     case PlanFileSaver::Outcome::Saved:
         QCOMPARE(now, exampleFile);
-        QVERIFY(saver.errorString().isEmpty());
+        QVERIFY(saver.report().reason.isEmpty());
         break;
     case PlanFileSaver::Outcome::EarlierRestored:
         QCOMPARE(now, earlier);
-        QVERIFY(!saver.errorString().isEmpty());
+        QVERIFY(!saver.report().reason.isEmpty());
         break;
     default:
         QVERIFY(now != earlier);
-        QVERIFY(!saver.errorString().isEmpty());
+        QVERIFY(!saver.report().reason.isEmpty());
         break;
     }
 }
@@ -766,11 +782,31 @@ void TestPlanFile::inPlaceSaveLeavesFilesLargerThanAnyPlan()
     QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
     QVERIFY(file.resize(PlanFileReader::maximumSize + 1));
     PlanFileSaver saver;
-    QCOMPARE(saver.saveInPlace(examplePlan(), &file), PlanFileSaver::Outcome::NotOpened);
-    QVERIFY(!saver.errorString().isEmpty());
+    QCOMPARE(saver.saveInPlace(examplePlan(), &file), PlanFileSaver::Outcome::TooLarge);
+    QCOMPARE(saver.report().fileSize, PlanFileReader::maximumSize + 1);
     QCOMPARE(file.size(), PlanFileReader::maximumSize + 1);
     QVERIFY(file.seek(0));
     QCOMPARE(file.read(exampleFile.size()), QByteArray(exampleFile.size(), '\0'));
+}
+
+// A pipe opened in a file's place after its name was looked at: what it holds would be
+// read without end, so it is neither read nor written.
+void TestPlanFile::inPlaceSaveLeavesPipesAlone()
+{
+    QTemporaryDir folder;
+    const QByteArray name = QFile::encodeName(folder.filePath("plan.sav"));
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    QFile pipe(QFile::decodeName(name));
+    QVERIFY(pipe.open(QIODevice::ReadWrite | QIODevice::Unbuffered)); // Linux opens it at once
+    PlanFileSaver saver;
+    QCOMPARE(saver.saveInPlace(examplePlan(), &pipe), PlanFileSaver::Outcome::NotAFile);
+
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([&] { ::close(reader); });
+    char byte = 0;
+    QCOMPARE(::read(reader, &byte, 1), ssize_t(-1)); // empty, with a writer: it would block
+    QCOMPARE(errno, EAGAIN);
 }
 
 void TestPlanFile::refusesTextsWithControlCharacters_data()
@@ -829,7 +865,23 @@ void TestPlanFile::refusesTextsWithControlCharacters()
     PlanFileWriter writer;
     QVERIFY(!writer.write(plan, &buffer));
     QVERIFY(bytes.isEmpty());
-    QVERIFY(writer.errorString().contains(unstorable));
+    QCOMPARE(writer.unstorableText(), unstorable);
+
+    // Saved, by either way, the plan leaves the earlier file as it was.
+    QTemporaryDir folder;
+    const QString name = folder.filePath("plan.sav");
+    const QByteArray earlier = "an earlier plan\n";
+    QVERIFY(FileBytes::write(name, earlier));
+    PlanFileSaver saver;
+    QCOMPARE(saver.save(plan, name), PlanFileSaver::Outcome::Unstorable);
+    QCOMPARE(saver.report().unstorableText, unstorable);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    QCOMPARE(saver.saveInPlace(plan, &file), PlanFileSaver::Outcome::Unstorable);
+    QCOMPARE(saver.report().unstorableText, unstorable);
+    file.close();
+    QCOMPARE(FileBytes::read(name), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.sav"});
 }
 
 QTEST_APPLESS_MAIN(TestPlanFile)

@@ -108,15 +108,26 @@ void runInChild(const QString &testCase, bool asNobody, const QStringList &setti
     QVERIFY2(output.contains(passed), qPrintable(report));
 }
 
+// The signal of a write past the limit lowers it to nothing, so that no later write
+// succeeds either: a disk that goes away as it fills up.
+void takeTheDiskAway(int)
+{
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+}
+
 // This process's files may not grow past `bytes` while it lives, as on a disk that
-// fills up there: a write beyond fails with EFBIG rather than ending the process.
+// fills up there: a write beyond fails with EFBIG rather than ending the process. A
+// disk that is `gone` once full takes no byte more, not even below the limit.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(qint64 bytes)
+    FileSizeLimit(qint64 bytes, bool gone)
     {
         getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        previousHandler = std::signal(SIGXFSZ, gone ? takeTheDiskAway : SIG_IGN);
         rlimit limited = previous;
         limited.rlim_cur = rlim_t(bytes);
         set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
@@ -161,11 +172,22 @@ QStringList loadPastDialog(PlannerWindow &planner, const QString &fileName)
     return {title, text};
 }
 
-const QString earlierKept = QStringLiteral(
-        "Error, could not write the file. Any earlier file of that name is unchanged.");
+// What the system says of a write past the file size limit (EFBIG), which stands for a
+// full disk here.
+const QString fileTooLarge = QStringLiteral("File too large");
+
+QString earlierKept(const QString &reason)
+{
+    return QStringLiteral("Error, could not write the file: %1. Any earlier file of that name "
+                          "is unchanged.").arg(reason);
+}
+
 const QString earlierPutBack = QStringLiteral(
-        "Error, could not write the file. It was being written in place, and what it held "
-        "before has been put back.");
+        "Error, could not write the file: File too large. It was being written in place, and "
+        "what it held before has been put back.");
+const QString incomplete = QStringLiteral(
+        "Error, could not write the file: File too large, nor put back what it held before: it "
+        "is incomplete. Save the plan under another name to keep it.");
 
 } // namespace
 
@@ -185,6 +207,9 @@ private slots:
     void failedReplaceKeepsAnotherUsersFile();
     void saveIntoFolderWithoutWritePermission_data();
     void saveIntoFolderWithoutWritePermission();
+    void inPlaceSaveLeavesFileLargerThanAnyPlan();
+    void saveOverPathThatIsNoFileLeavesItAlone_data();
+    void saveOverPathThatIsNoFileLeavesItAlone();
     void textWithLineBreakIsRefused();
     void saveThenLoadGivesBackEverything();
     void loadedPiecesKeepReactingFromTheirState();
@@ -262,7 +287,7 @@ void TestSaveLoad::saveReportsFileThatCannotBeOpened()
 {
     PlannerWindow planner;
     QCOMPARE(saveAs(planner, folder.filePath("missing-folder/plan")),
-             QStringLiteral("Error, could not open file for writing."));
+             QStringLiteral("Error, could not open file for writing: No such file or directory."));
 }
 
 void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile_data()
@@ -270,26 +295,42 @@ void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile_data()
     QTest::addColumn<bool>("inPlace"); // the folder takes no new files
     QTest::addColumn<int>("pieces");
     QTest::addColumn<QString>("fills"); // where the disk fills, in the new file's bytes
+    QTest::addColumn<bool>("gone");     // the disk then takes no byte more
     QTest::addColumn<QString>("message");
 
     const QStringList places{"before the first byte", "inside the first line", "in the middle",
                              "at the last byte"};
+    const QString kept = earlierKept(fileTooLarge);
     for (const QString &place : places) {
-        QTest::addRow("replaced, %s", qPrintable(place)) << false << 3 << place << earlierKept;
-        QTest::addRow("in place, %s", qPrintable(place)) << true << 3 << place << earlierPutBack;
+        QTest::addRow("replaced, %s", qPrintable(place)) << false << 3 << place << false << kept;
+        QTest::addRow("in place, %s", qPrintable(place)) << true << 3 << place << false << earlierPutBack;
     }
     // Enough text that the writer hands it over in several writes.
-    QTest::newRow("replaced, large plan, at 4 KiB") << false << 500 << "4096" << earlierKept;
-    QTest::newRow("in place, large plan, at 4 KiB") << true << 500 << "4096" << earlierPutBack;
+    QTest::newRow("replaced, large plan, at 4 KiB") << false << 500 << "4096" << false << kept;
+    QTest::newRow("in place, large plan, at 4 KiB") << true << 500 << "4096" << false << earlierPutBack;
+
+    // A disk that goes away: only the file written in place loses what it held.
+    QTest::newRow("replaced, disk gone in the middle") << false << 3 << "in the middle" << true << kept;
+    QTest::newRow("in place, disk gone before the first byte") // nothing to put back
+        << true << 3 << "before the first byte" << true << earlierPutBack;
+    QTest::newRow("in place, disk gone inside the first line")
+        << true << 3 << "inside the first line" << true << incomplete;
+    QTest::newRow("in place, disk gone in the middle") << true << 3 << "in the middle" << true << incomplete;
+    QTest::newRow("in place, disk gone at the last byte")
+        << true << 3 << "at the last byte" << true << incomplete;
+    QTest::newRow("in place, large plan, disk gone at 4 KiB")
+        << true << 500 << "4096" << true << incomplete;
 }
 
 // A disk that fills up while the plan is written: files of the process may not grow
-// past a limit. The earlier file survives, and the message says what it holds.
+// past a limit. The earlier file survives unless the disk goes away while the file is
+// written in place, and the message says what the file holds.
 void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
 {
     QFETCH(bool, inPlace);
     QFETCH(int, pieces);
     QFETCH(QString, fills);
+    QFETCH(bool, gone);
     QFETCH(QString, message);
     if (!isChild()) {
         // A folder that takes no new files binds no root, so that case runs as nobody.
@@ -324,12 +365,14 @@ void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
 
     QString shown;
     {
-        FileSizeLimit full(limit);
+        FileSizeLimit full(limit, gone);
         QVERIFY(full.isSet());
         shown = savePastDialog(planner, name);
     }
     QCOMPARE(shown, message);
-    QCOMPARE(FileBytes::read(name), earlier);
+    // Cut short, it holds what the writing reached and the earlier bytes beyond.
+    const QByteArray held = message == incomplete ? whole.left(limit) + earlier.mid(limit) : earlier;
+    QCOMPARE(FileBytes::read(name), held);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.sav"});
 
     // With room on the disk the same save writes the whole plan.
@@ -362,7 +405,7 @@ void TestSaveLoad::failedReplaceKeepsAnotherUsersFile()
     QVERIFY(QFileInfo(name).isWritable());
     PlannerWindow planner;
     planner.addToPlan(3);
-    QCOMPARE(savePastDialog(planner, name), earlierKept);
+    QCOMPARE(savePastDialog(planner, name), earlierKept("Operation not permitted"));
     QCOMPARE(FileBytes::read(name), earlier);
     QCOMPARE(QDir(QFileInfo(name).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"plan.sav"});
@@ -375,7 +418,7 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission_data()
     QTest::addColumn<QString>("message");
 
     const QByteArray plan = "an earlier plan\n";
-    const QString refused = QStringLiteral("Error, could not open file for writing.");
+    const QString refused = QStringLiteral("Error, could not open file for writing: Permission denied.");
     QTest::newRow("writable file written in place") << plan << true << "<none>";
     QTest::newRow("read-only file kept") << plan << false << refused;
     QTest::newRow("new file refused") << QByteArray() << true << refused;
@@ -425,14 +468,105 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
     QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), left);
 }
 
+// Written in place, a file is kept in memory to be put back; one larger than any plan
+// (another program's file chosen by mistake) is left as it is, and the message says
+// why. Sparse, so that it takes no room on the disk.
+void TestSaveLoad::inPlaceSaveLeavesFileLargerThanAnyPlan()
+{
+    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
+    if (geteuid() == 0) {
+        runInChild(QStringLiteral("inPlaceSaveLeavesFileLargerThanAnyPlan"), true);
+        return;
+    }
+    QTemporaryDir here;
+    const QString name = here.filePath("video.sav");
+    const qint64 size = qint64(64) * 1024 * 1024 + 1;
+    {
+        QFile huge(name);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(size));
+    }
+    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(here.path(), folderRights));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    QCOMPARE(savePastDialog(planner, name),
+             QStringLiteral("Error, could not open file for writing: it holds 67,108,865 bytes, "
+                            "more than the 64 MiB a plan file may hold, too many to keep while it "
+                            "is written over."));
+    QFile kept(name);
+    QCOMPARE(kept.size(), size);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.read(4096), QByteArray(4096, '\0'));
+}
+
+void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("locked"); // the folder takes no new files
+    QTest::newRow("named pipe in a locked folder") << "pipe" << true;
+    QTest::newRow("named pipe in an open folder") << "pipe" << false;
+    QTest::newRow("link to a device in a locked folder") << "device" << true;
+    QTest::newRow("folder in a locked folder") << "folder" << true;
+}
+
+// A pipe written in place would be read without end, to keep what it held: the
+// planner would hang for good. Replaced, a pipe or a device would be lost to whatever
+// uses it. Neither is touched, and the message says why.
+void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone()
+{
+    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
+    if (geteuid() == 0) {
+        runInChild(QStringLiteral("saveOverPathThatIsNoFileLeavesItAlone:")
+                           + QString::fromUtf8(QTest::currentDataTag()),
+                   true);
+        return;
+    }
+    QFETCH(QString, kind);
+    QFETCH(bool, locked);
+
+    QTemporaryDir here;
+    const QString name = here.filePath("plan.sav");
+    const QByteArray encoded = QFile::encodeName(name);
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
+    else
+        QVERIFY(QDir().mkdir(name));
+    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
+    if (locked)
+        QVERIFY(QFile::setPermissions(here.path(), folderRights));
+    const auto unlock = qScopeGuard(
+            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+
+    PlannerWindow planner;
+    planner.addToPlan(3);
+    QCOMPARE(savePastDialog(planner, name),
+             QStringLiteral("Error, could not open file for writing: it is a folder, a pipe or a "
+                            "device, not a file."));
+    const QFileInfo after(name);
+    QVERIFY(after.exists());
+    QVERIFY(!after.isFile());
+    QCOMPARE(after.isDir(), kind == "folder");
+    QCOMPARE(after.isSymLink(), kind == "device");
+    QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                         | QDir::NoDotAndDotDot),
+             QStringList{"plan.sav"});
+}
+
 void TestSaveLoad::textWithLineBreakIsRefused()
 {
     PlannerWindow planner;
     const QString name = folder.filePath("broken.sav");
     QVERIFY(FileBytes::write(name, "an earlier plan\n"));
     MainWindowAccess::addEntry(planner.window, 50, 60, "two\nlines", "/pictures/x.png");
-    const QString message = saveAs(planner, name);
-    QVERIFY2(message.contains("line break"), qPrintable(message));
+    QCOMPARE(saveAs(planner, name),
+             QStringLiteral("Error, the plan was not saved: \"two\nlines\" holds a line break or "
+                            "another control character, which a plan file cannot store."));
     QCOMPARE(FileBytes::read(name), QByteArray("an earlier plan\n"));
 }
 

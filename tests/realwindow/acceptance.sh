@@ -44,8 +44,7 @@ answer_file_dialog()  # caption path
 {
     local dialog
     dialog=$(wait_for_window "$1")
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-    sleep 0.5
+    wait_until_managed "$dialog"
     xdotool type --delay 20 "$2"
     xdotool key Return sleep 0.8
 }
@@ -58,7 +57,6 @@ wait_for_file()
 
 start_x
 start_planner "$program"
-sleep 1
 
 # A chair on the plan at (200, 200), dragged to about (300, 220).
 click_at "${chair_row[@]}"
@@ -109,8 +107,7 @@ wait_for_file "$second.sav"
 cmp "$first.sav" "$second.sav" || fail "saving the loaded plan gave a different file"
 
 menu_command -1  # Help, the last entry
-wait_for_window Dialog >/dev/null
-sleep 0.5
+wait_until_managed "$(wait_for_window Dialog)"
 screenshot "$shots/acceptance-6-tutorial-page1.png"
 # "Next >>" holds the focus: "<< Back" is disabled on the first page.
 for page in 2 3 4; do

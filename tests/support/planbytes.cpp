@@ -6,14 +6,14 @@
 #include <QBuffer>
 #include <QFile>
 
-std::optional<PlanDocument> PlanBytes::read(QByteArray bytes, QString *error)
+std::optional<PlanDocument> PlanBytes::read(QByteArray bytes, LoadReport *report)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     PlanFileReader reader;
     std::optional<PlanDocument> plan = reader.read(&buffer);
-    if (error)
-        *error = reader.errorString();
+    if (report)
+        *report = reader.report();
     return plan;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planfile/loadreport.h"
 #include "planfile/plandocument.h"
 
 #include <QByteArray>
@@ -12,8 +13,8 @@
 class PlanBytes
 {
 public:
-    // The bytes read as a plan; error gets the reader's reason, empty when it read.
-    static std::optional<PlanDocument> read(QByteArray bytes, QString *error = nullptr);
+    // The bytes read as a plan; report gets what came of the reading.
+    static std::optional<PlanDocument> read(QByteArray bytes, LoadReport *report = nullptr);
     // What the writer put out for the plan; ok says whether it wrote it all.
     static QByteArray written(const PlanDocument &plan, bool *ok = nullptr);
     // The plan written to a file of that name, replacing what was there.
