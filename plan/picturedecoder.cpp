@@ -1,10 +1,18 @@
 #include "picturedecoder.h"
 
+#include "plan/heifimagehandler.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtPlugin>
 
 #include <algorithm>
+#include <cmath>
+
+// libheif's reader is linked into the program: whatever decodes pictures has it.
+Q_IMPORT_PLUGIN(HeifImagePlugin)
 
 namespace {
 
@@ -66,7 +74,42 @@ bool fitsInLimit(const QSize &size)
     return bytes <= qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
 }
 
+// Drawings have no pixels of their own: they are rendered at whatever size is asked.
+bool isDrawing(const QByteArray &format)
+{
+    return format == "svg" || format == "svgz" || format == "pdf";
+}
+
+// The size a drawing is rendered at: the bound, made smaller in proportion where it
+// would pass the decode limit (a plan file may make a room as large as an int goes).
+QSize drawingSize(const QSize &bound)
+{
+    if (fitsInLimit(bound))
+        return bound;
+    const double largestPixels = double(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024 / 4;
+    const double shrink = std::sqrt(largestPixels / (double(bound.width()) * bound.height()));
+    return QSize(std::max(1, int(bound.width() * shrink)), std::max(1, int(bound.height() * shrink)));
+}
+
 } // namespace
+
+void PictureDecoder::loadReaders()
+{
+    raiseDecodeLimit();
+    HeifImageHandler::initialiseLibrary();
+    // A reader asked for a format makes that format's handler, which loads its plugin
+    // and the libraries the plugin needs; the empty picture itself reads nothing.
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader(&nothing, format).canRead();
+    }
+}
+
+QList<QByteArray> PictureDecoder::readableFormats()
+{
+    return QImageReader::supportedImageFormats();
+}
 
 bool PictureDecoder::isBuiltIn(const QString &path)
 {
@@ -102,6 +145,10 @@ QImage PictureDecoder::decode(QIODevice *device, const QSize &bound)
 
     // The scaled size is asked for as the picture is stored, before it is turned.
     const QSize stored = reader.size();
+    if (isDrawing(reader.format())) {
+        reader.setScaledSize(drawingSize(bound));
+        return reader.read();
+    }
     const bool oneBit = isOneBit(reader);
     if (stored.isValid() && oneBit && !fitsInLimit(stored))
         return {};

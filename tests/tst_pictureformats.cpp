@@ -1,0 +1,407 @@
+#include "dialogs/definenewitem.h"
+#include "plan/picturecache.h"
+#include "plan/picturedecoder.h"
+#include "support/dialogform.h"
+#include "support/filebytes.h"
+#include "support/modaldriver.h"
+#include "support/picturefiles.h"
+#include "support/picturefixtures.h"
+#include "support/planbytes.h"
+#include "support/plannerwindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGraphicsScene>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PictureFixtures;
+using namespace PictureFiles;
+
+namespace {
+
+// Not square and not a multiple of 8 or 16, the block sizes of the codecs.
+const QSize pictureSize(360, 234);
+
+// A colour no picture of the tests shows: where it is drawn, a picture has been read
+// from outside its own file.
+const QColor outsideColour(255, 0, 255);
+
+// The picture's bytes with the four bytes after the first occurrence of marker (and
+// the four after those) set to width and height, big-endian, as HEIF's 'ispe' box
+// keeps them after its version and flags.
+QByteArray withHeifSize(QByteArray heif, quint32 width, quint32 height)
+{
+    const qsizetype at = heif.indexOf("ispe");
+    if (at < 0)
+        return {};
+    for (int byte = 0; byte < 4; ++byte) {
+        heif[at + 8 + byte] = char(width >> (24 - 8 * byte));
+        heif[at + 12 + byte] = char(height >> (24 - 8 * byte));
+    }
+    return heif;
+}
+
+void appendLittleEndian(QByteArray &bytes, quint32 value, int byteCount)
+{
+    for (int byte = 0; byte < byteCount; ++byte)
+        bytes.append(char((value >> (8 * byte)) & 0xff));
+}
+
+// A grey TIFF that says it is width x height, uncompressed, with one strip of 16 bytes.
+QByteArray tiffHeaderOnly(quint32 width, quint32 height)
+{
+    QByteArray tiff("II*\0", 4);
+    appendLittleEndian(tiff, 8, 4);
+    const QList<std::array<quint32, 3>> entries = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+        {273, 4, 8 + 2 + 8 * 12 + 4}, {278, 4, height}, {279, 4, 16},
+    };
+    appendLittleEndian(tiff, quint32(entries.size()), 2);
+    for (const auto &[tag, type, value] : entries) {
+        appendLittleEndian(tiff, tag, 2);
+        appendLittleEndian(tiff, type, 2);
+        appendLittleEndian(tiff, 1, 4);
+        appendLittleEndian(tiff, value, type == 3 ? 2 : 4);
+        if (type == 3)
+            appendLittleEndian(tiff, 0, 2);
+    }
+    appendLittleEndian(tiff, 0, 4);
+    return tiff + QByteArray(16, '\x80');
+}
+
+// A lossless WebP whose header says it is width x height, its pixels left as they were:
+// 14 bits each for the width and height less one, after the signature byte.
+QByteArray withWebpSize(QByteArray webp, quint32 width, quint32 height)
+{
+    const qsizetype at = webp.indexOf("VP8L");
+    if (at < 0)
+        return {};
+    const qsizetype bits = at + 9;
+    quint32 header = 0;
+    for (int byte = 3; byte >= 0; --byte)
+        header = (header << 8) | quint8(webp.at(bits + byte));
+    header = (header & 0xf0000000u) | ((height - 1) << 14) | (width - 1);
+    for (int byte = 0; byte < 4; ++byte)
+        webp[bits + byte] = char(header >> (8 * byte));
+    return webp;
+}
+
+// How many pixels of the row between two sharp halves are neither of the two colours.
+int blendedPixels(const QImage &image, int y, const QColor &left, const QColor &right)
+{
+    int blended = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        if (!isNear(pixel, left) && !isNear(pixel, right))
+            ++blended;
+    }
+    return blended;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Target)
+
+// Pictures in the formats people bring besides PNG and JPEG: WebP, AVIF, HEIC, TIFF,
+// SVG and PDF, drawn upright and at the size they are shown, and hostile files of each
+// drawing the picture or nothing.
+class TestPictureFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void picturesAreDrawnUpright_data();
+    void picturesAreDrawnUpright();
+    void drawingsAreRenderedAtTheKeptSize_data();
+    void drawingsAreRenderedAtTheKeptSize();
+    void drawingsAreSharpAtRatioTwo();
+    void hostilePicturesDrawThePictureOrNothing_data();
+    void hostilePicturesDrawThePictureOrNothing();
+    void fileDialogOffersEveryReadableFormat();
+
+private:
+    QString path(const QString &fileName) const { return folder.filePath(fileName); }
+    void write(const QString &fileName, const QByteArray &bytes) const
+    {
+        QVERIFY2(FileBytes::write(path(fileName), bytes), qPrintable(fileName));
+    }
+
+    QTemporaryDir folder;
+};
+
+void TestPictureFormats::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    PlannerWindow::ignorePlatformNotices();
+    const QImage upright = quarters(pictureSize);
+    QVERIFY(upright.save(path("quarters.png")));
+    const QList<std::pair<const char *, QStringList>> converted = {
+        {"lossy.webp", {"-quality", "90"}},
+        {"lossless.webp", {"-define", "webp:lossless=true"}},
+        {"plain.tif", {}},
+    };
+    for (const auto &[file, options] : converted) {
+        const QString failure = convert(path("quarters.png"), path(file), options);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    // A scan of two pages: the first is the picture, the second plain white.
+    const QString failure = convert(path("quarters.png"), path("pages.tif"),
+                                    {"(", "-size", "360x234", "xc:white", ")"});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(QImageReader(path("pages.tif")).imageCount(), 2);
+
+    // Stored on its side, with the orientation tag that turns it back.
+    QImageWriter turnedTiff(path("turned.tif"));
+    turnedTiff.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(turnedTiff.write(upright.transformed(QTransform().rotate(-90))));
+    QCOMPARE(QImageReader(path("turned.tif")).transformation(),
+             QImageIOHandler::TransformationRotate90);
+
+    const QList<std::tuple<const char *, HeifCodec, Orientation>> heifs = {
+        {"plain.heic", HeifCodec::Hevc, 1}, {"plain.avif", HeifCodec::Av1, 1},
+        {"turned.heic", HeifCodec::Hevc, 6}, {"mirrored.heic", HeifCodec::Hevc, 2},
+        {"upside-down.avif", HeifCodec::Av1, 3},
+    };
+    for (const auto &[file, codec, orientation] : heifs) {
+        const QString failure = writeHeif(path(file), upright, codec, orientation);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    // The phone's own name, in capitals.
+    QVERIFY(QFile::copy(path("turned.heic"), path("IMG_0042.HEIC")));
+
+    write("plain.svg", svgQuarters("360", "234"));
+    write("plain.pdf", pdfQuarters(QSizeF(360, 234)));
+    QImage outside(8, 8, QImage::Format_RGB32);
+    outside.fill(outsideColour);
+    QVERIFY(outside.save(path("outside.png")));
+}
+
+void TestPictureFormats::picturesAreDrawnUpright_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Target>("target");
+    for (const char *file : {"lossy.webp", "lossless.webp", "plain.avif", "plain.heic",
+                             "plain.tif", "pages.tif", "turned.tif", "turned.heic",
+                             "mirrored.heic", "upside-down.avif", "IMG_0042.HEIC", "plain.svg",
+                             "plain.pdf"}) {
+        QTest::addRow("%s as the room", file) << file << Target::Room;
+        QTest::addRow("%s as a piece", file) << file << Target::Piece;
+    }
+}
+
+void TestPictureFormats::picturesAreDrawnUpright()
+{
+    QFETCH(QString, file);
+    QFETCH(Target, target);
+    const QString planFile = path("plan.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(path(file), target), planFile));
+
+    PlannerWindow planner;
+    planner.load(planFile);
+    const QString wrong = firstWrongQuarterPixel(shownArea(planner, target));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictureFormats::drawingsAreRenderedAtTheKeptSize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QSizeF>("drawnSize");
+
+    // Declared far smaller than drawn: rendered at the declared size, they would be
+    // blown up and blurred.
+    QTest::newRow("SVG of 40 x 20 as a 170 x 80 piece")
+            << svgQuarters("40", "20") << "svg" << QSizeF(170, 80);
+    QTest::newRow("PDF page of 40 x 20 points as the room")
+            << pdfQuarters(QSizeF(40, 20)) << "pdf" << QSizeF(1000, 400);
+    // Declared far larger: rendered at the declared size, they would take gigabytes.
+    QTest::newRow("SVG of 10^8 px as the room")
+            << svgQuarters("100000000", "100000000") << "svg" << QSizeF(1000, 400);
+    QTest::newRow("PDF page 200 inches wide as a piece")
+            << pdfQuarters(QSizeF(200 * 72, 100 * 72)) << "pdf" << QSizeF(170, 80);
+}
+
+void TestPictureFormats::drawingsAreRenderedAtTheKeptSize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, suffix);
+    QFETCH(QSizeF, drawnSize);
+    const QString file = path(QStringLiteral("%1.%2").arg(QTest::currentDataTag(), suffix));
+    QVERIFY(FileBytes::write(file, bytes));
+    const QSize kept = PictureCache::keptSize(drawnSize, 1.0);
+    const QImage decoded = PictureDecoder::decode(file, kept);
+    QCOMPARE(decoded.size(), kept);
+    const QString wrong = firstWrongQuarterPixel(decoded);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictureFormats::drawingsAreSharpAtRatioTwo()
+{
+    // A small SVG drawn as the room on a screen of ratio 2: the line between the
+    // quarters stays one device pixel sharp.
+    write("small.svg", svgQuarters("40", "20"));
+    const QString planFile = path("plan.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(path("small.svg"), Target::Room), planFile));
+    PlannerWindow planner;
+    planner.load(planFile);
+
+    QImage shown(roomArea.size().toSize() * 2, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    shown.fill(Qt::black);
+    QPainter painter(&shown);
+    planner.scene()->render(&painter, roomArea, roomArea);
+    painter.end();
+    const QString wrong = firstWrongQuarterPixel(shown);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    for (int y : {10, shown.height() / 4, shown.height() - 10})
+        QVERIFY2(blendedPixels(shown, y, topLeft, topRight) <= 2
+                         || blendedPixels(shown, y, bottomLeft, bottomRight) <= 2,
+                 qPrintable(QStringLiteral("row %1 is blurred").arg(y)));
+}
+
+void TestPictureFormats::hostilePicturesDrawThePictureOrNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("mayShowPicture"); // else it must draw nothing
+
+    const QByteArray heic = FileBytes::read(path("plain.heic"));
+    const QByteArray avif = FileBytes::read(path("plain.avif"));
+    const QByteArray webp = FileBytes::read(path("lossy.webp"));
+    const QByteArray tiff = FileBytes::read(path("plain.tif"));
+    const QByteArray pdf = pdfQuarters(QSizeF(360, 234));
+    const QByteArray svg = svgQuarters("360", "234");
+
+    QTest::newRow("HEIC saying 60000 x 60000 with little data")
+            << withHeifSize(heic, 60000, 60000) << "heic" << false;
+    QTest::newRow("AVIF saying 16000 x 16000 with little data")
+            << withHeifSize(avif, 16000, 16000) << "avif" << false;
+    QTest::newRow("WebP saying 16000 x 16000 with little data")
+            << withWebpSize(FileBytes::read(path("lossless.webp")), 16000, 16000) << "webp" << true;
+    QTest::newRow("TIFF saying 100000 x 100000 with little data")
+            << tiffHeaderOnly(100000, 100000) << "tif" << false;
+    QTest::newRow("truncated HEIC") << heic.left(heic.size() / 2) << "heic" << false;
+    QTest::newRow("truncated AVIF") << avif.left(avif.size() / 2) << "avif" << false;
+    QTest::newRow("truncated WebP") << webp.left(webp.size() / 2) << "webp" << true;
+    QTest::newRow("truncated TIFF") << tiff.left(tiff.size() / 2) << "tif" << true;
+    QTest::newRow("truncated PDF") << pdf.left(pdf.size() / 2) << "pdf" << true;
+    QTest::newRow("truncated SVG") << svg.left(svg.size() / 2) << "svg" << true;
+    QTest::newRow("HEIC bytes named .png") << heic << "png" << true;
+
+    QTest::newRow("SVG of nested entities") << QByteArray(R"(<?xml version="1.0"?>
+<!DOCTYPE svg [
+<!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
+<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
+<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+<!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">
+<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
+<!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
+<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
+]>
+<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><text>&g;</text></svg>
+)") << "svg" << true;
+    const QString outside = path("outside.png");
+    for (const auto &[name, reference] : {
+                 std::pair{"SVG drawing another file by its path", outside},
+                 std::pair{"SVG drawing another file by its URL", QUrl::fromLocalFile(outside).toString()},
+                 std::pair{"SVG drawing another file beside it", QStringLiteral("outside.png")},
+                 std::pair{"SVG drawing a picture from the network",
+                           QStringLiteral("http://127.0.0.1:9/outside.png")},
+         }) {
+        QTest::newRow(name) << QStringLiteral(R"(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">
+<image x="0" y="0" width="40" height="20" xlink:href="%1" href="%1"/>
+</svg>
+)").arg(reference).toUtf8() << "svg" << true;
+    }
+    QTest::newRow("SVG using another file's drawing")
+            << QStringLiteral(R"(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" height="20">
+<use xlink:href="%1#all" href="%1#all"/>
+</svg>
+)").arg(path("outside.svg")).toUtf8() << "svg" << true;
+    QTest::newRow("PDF of 5000 pages") << pdfQuarters(QSizeF(360, 234), 5000) << "pdf" << true;
+    QTest::newRow("PDF locked by a password")
+            << pdfQuarters(QSizeF(360, 234), 1,
+                           "/Encrypt << /Filter /Standard /V 1 /R 2 /Length 40 /P -4 "
+                           "/O <" + QByteArray(64, 'a') + "> /U <" + QByteArray(64, 'b') + "> >> "
+                           "/ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]")
+            << "pdf" << false;
+}
+
+void TestPictureFormats::hostilePicturesDrawThePictureOrNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, suffix);
+    QFETCH(bool, mayShowPicture);
+    QVERIFY(!bytes.isEmpty());
+    // The drawing another SVG would lend, in the colour that must never show.
+    write("outside.svg", QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="all" width="40" height="20" fill="%1"/></svg>)")
+                                 .arg(outsideColour.name()).toUtf8());
+    const QString file = path(QStringLiteral("hostile-%1.%2").arg(QTest::currentDataTag(), suffix)
+                                      .replace(' ', '-'));
+    QVERIFY(FileBytes::write(file, bytes));
+
+    const QSize kept = PictureCache::keptSize(QSizeF(170, 80), 1.0);
+    const QImage decoded = PictureDecoder::decode(file, kept);
+    QVERIFY(decoded.width() <= kept.width() && decoded.height() <= kept.height());
+    if (!mayShowPicture)
+        QVERIFY(decoded.isNull());
+
+    const QString planFile = path("plan.sav");
+    QVERIFY(PlanBytes::writeFile(planShowing(file, Target::Piece), planFile));
+    PlannerWindow planner;
+    planner.load(planFile);
+    const QImage shown = shownArea(planner, Target::Piece);
+    if (!mayShowPicture) {
+        const QString drawn = firstPixelOtherThan(shown, Qt::black);
+        QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            QVERIFY2(!isNear(shown.pixel(x, y), outsideColour),
+                     qPrintable(QStringLiteral("(%1, %2) shows another file").arg(x).arg(y)));
+    }
+}
+
+void TestPictureFormats::fileDialogOffersEveryReadableFormat()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    DefineNewItem dialog;
+    ModalDriver driver;
+    QStringList filters;
+    QString picked;
+    QVERIFY(driver.runModal(dialog, [&] {
+        driver.answer("QFileDialog", [&](QWidget *modal) {
+            auto *fileDialog = static_cast<QFileDialog *>(modal);
+            filters = fileDialog->nameFilters();
+            fileDialog->setDirectory(folder.path());
+            fileDialog->selectNameFilter(filters.value(1));
+            fileDialog->selectFile(QStringLiteral("IMG_0042.HEIC"));
+            static_cast<QDialog *>(fileDialog)->accept();
+        });
+        DialogForm::press(dialog, "pushButton");
+        picked = DialogForm::pictureFields(dialog).constFirst();
+        dialog.close();
+    }));
+    QCOMPARE(filters.size(), 3);
+    QCOMPARE(filters.at(0), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
+    QCOMPARE(filters.at(2), QStringLiteral("All files (*)"));
+    // The middle filter names the formats the readers report, in both cases.
+    for (const char *pattern : {"*.heic", "*.HEIC", "*.avif", "*.webp", "*.WEBP", "*.tif",
+                                "*.tiff", "*.svg", "*.pdf", "*.PDF", "*.png", "*.jpg"})
+        QVERIFY2(filters.at(1).contains(QLatin1String(pattern) + ' ')
+                         || filters.at(1).contains(QLatin1String(pattern) + ')'),
+                 qPrintable(filters.at(1)));
+    QCOMPARE(picked, path("IMG_0042.HEIC"));
+}
+
+QTEST_MAIN(TestPictureFormats)
+#include "tst_pictureformats.moc"
