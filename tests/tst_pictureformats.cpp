@@ -10,7 +10,6 @@
 #include "support/plannerwindow.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QGraphicsScene>
 #include <QImageReader>
 #include <QImageWriter>
@@ -157,7 +156,14 @@ void TestPictureFormats::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(QImageReader(path("pages.tif")).imageCount(), 2);
 
-    // Stored on its side, with the orientation tag that turns it back.
+    // Stored on its side, with the EXIF orientation that turns it back.
+    const QImage onItsSide = upright.transformed(QTransform().rotate(-90));
+    QVERIFY(onItsSide.save(path("on-its-side.png")));
+    QVERIFY2(convert(path("on-its-side.png"), path("on-its-side.webp"), {"-quality", "90"}).isEmpty(),
+             "convert on-its-side.webp");
+    write("turned.webp", webpWithOrientation(FileBytes::read(path("on-its-side.webp")),
+                                             onItsSide.size(), 6));
+
     QImageWriter turnedTiff(path("turned.tif"));
     turnedTiff.setTransformation(QImageIOHandler::TransformationRotate90);
     QVERIFY(turnedTiff.write(upright.transformed(QTransform().rotate(-90))));
@@ -188,7 +194,7 @@ void TestPictureFormats::picturesAreDrawnUpright_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Target>("target");
     for (const char *file : {"lossy.webp", "lossless.webp", "plain.avif", "plain.heic",
-                             "plain.tif", "pages.tif", "turned.tif", "turned.heic",
+                             "plain.tif", "pages.tif", "turned.tif", "turned.webp", "turned.heic",
                              "mirrored.heic", "upside-down.avif", "IMG_0042.HEIC", "plain.svg",
                              "plain.pdf"}) {
         QTest::addRow("%s as the room", file) << file << Target::Room;
@@ -379,14 +385,7 @@ void TestPictureFormats::fileDialogOffersEveryReadableFormat()
     QStringList filters;
     QString picked;
     QVERIFY(driver.runModal(dialog, [&] {
-        driver.answer("QFileDialog", [&](QWidget *modal) {
-            auto *fileDialog = static_cast<QFileDialog *>(modal);
-            filters = fileDialog->nameFilters();
-            fileDialog->setDirectory(folder.path());
-            fileDialog->selectNameFilter(filters.value(1));
-            fileDialog->selectFile(QStringLiteral("IMG_0042.HEIC"));
-            static_cast<QDialog *>(fileDialog)->accept();
-        });
+        driver.answerFileDialog(path("IMG_0042.HEIC"), &filters);
         DialogForm::press(dialog, "pushButton");
         picked = DialogForm::pictureFields(dialog).constFirst();
         dialog.close();

@@ -29,7 +29,61 @@ QString heifError(const char *what, const heif_error &error)
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(error.message));
 }
 
+void appendBigEndian(QByteArray &bytes, quint32 value, int byteCount)
+{
+    for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xff));
+}
+
+void appendLittleEndian(QByteArray &bytes, quint32 value, int byteCount)
+{
+    for (int byte = 0; byte < byteCount; ++byte)
+        bytes.append(char((value >> (8 * byte)) & 0xff));
+}
+
+// A RIFF chunk: its tag, its size, its data, padded to an even length.
+QByteArray riffChunk(const char *tag, const QByteArray &data)
+{
+    QByteArray chunk(tag, 4);
+    appendLittleEndian(chunk, quint32(data.size()), 4);
+    chunk += data;
+    if (data.size() % 2)
+        chunk.append('\0');
+    return chunk;
+}
+
 } // namespace
+
+QByteArray exifOrientation(Orientation orientation)
+{
+    QByteArray tiff("MM\x00\x2a", 4);
+    appendBigEndian(tiff, 8, 4);          // the first directory follows the header
+    appendBigEndian(tiff, 1, 2);          // one entry:
+    appendBigEndian(tiff, 0x0112, 2);     //   orientation,
+    appendBigEndian(tiff, 3, 2);          //   a 16-bit value,
+    appendBigEndian(tiff, 1, 4);          //   one of them
+    appendBigEndian(tiff, quint32(orientation), 2);
+    appendBigEndian(tiff, 0, 2);
+    appendBigEndian(tiff, 0, 4);          // no further directory
+    return tiff;
+}
+
+QByteArray webpWithOrientation(const QByteArray &simpleWebp, const QSize &size,
+                               Orientation orientation)
+{
+    // The simple file is "RIFF", its size, "WEBP" and the one image chunk.
+    const QByteArray image = simpleWebp.mid(12);
+    QByteArray header;
+    header.append(char(0x08)); // an EXIF chunk follows
+    appendLittleEndian(header, 0, 3);
+    appendLittleEndian(header, quint32(size.width() - 1), 3);
+    appendLittleEndian(header, quint32(size.height() - 1), 3);
+    const QByteArray chunks = riffChunk("VP8X", header) + image
+            + riffChunk("EXIF", exifOrientation(orientation));
+    QByteArray webp("RIFF", 4);
+    appendLittleEndian(webp, quint32(4 + chunks.size()), 4);
+    return webp + "WEBP" + chunks;
+}
 
 QString writeHeif(const QString &path, const QImage &upright, HeifCodec codec,
                   Orientation orientation)

@@ -27,6 +27,15 @@ QString writeHeif(const QString &path, const QImage &upright, HeifCodec codec,
 // output (e.g. {"-define", "webp:lossless=true"}); returns an error text or nothing.
 QString convert(const QString &source, const QString &target, const QStringList &options = {});
 
+// An EXIF block (a TIFF header and one directory) holding just the orientation, as
+// it follows "Exif\0\0" in a JPEG or fills a WebP's EXIF chunk.
+QByteArray exifOrientation(Orientation orientation);
+
+// A simple WebP file (one VP8 or VP8L chunk) of that size made an extended one with
+// an EXIF chunk that holds the orientation.
+QByteArray webpWithOrientation(const QByteArray &simpleWebp, const QSize &size,
+                               Orientation orientation);
+
 // An SVG of size declared size (width and height attributes) showing the four quarters.
 QByteArray svgQuarters(const QString &declaredWidth, const QString &declaredHeight);
 
