@@ -9,6 +9,7 @@
 #include "support/planbytes.h"
 #include "support/plannerwindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QImageReader>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace PictureFixtures;
 using namespace PictureFiles;
 
@@ -26,6 +29,9 @@ namespace {
 
 // Not square and not a multiple of 8 or 16, the block sizes of the codecs.
 const QSize pictureSize(360, 234);
+
+// The argument that makes the test program load the readers and list its libraries.
+constexpr char loadReadersMode[] = "--load-readers";
 
 // A colour no picture of the tests shows: where it is drawn, a picture has been read
 // from outside its own file.
@@ -116,6 +122,7 @@ class TestPictureFormats : public QObject
 
 private slots:
     void initTestCase();
+    void readersAreLoadedUpFront(); // first, before any test has read a PDF
     void picturesAreDrawnUpright_data();
     void picturesAreDrawnUpright();
     void drawingsAreRenderedAtTheKeptSize_data();
@@ -123,6 +130,8 @@ private slots:
     void drawingsAreSharpAtRatioTwo();
     void hostilePicturesDrawThePictureOrNothing_data();
     void hostilePicturesDrawThePictureOrNothing();
+    void heifStaysWithinTheAllocationLimit_data();
+    void heifStaysWithinTheAllocationLimit();
     void fileDialogOffersEveryReadableFormat();
 
 private:
@@ -251,8 +260,9 @@ void TestPictureFormats::drawingsAreRenderedAtTheKeptSize()
 void TestPictureFormats::drawingsAreSharpAtRatioTwo()
 {
     // A small SVG drawn as the room on a screen of ratio 2: the line between the
-    // quarters stays one device pixel sharp.
-    write("small.svg", svgQuarters("40", "20"));
+    // quarters stays one device pixel sharp. Declared 3 x 3, its middle lines fall
+    // inside pixels, which a picture rendered at that size and blown up would smear.
+    write("small.svg", svgQuarters("3", "3"));
     const QString planFile = path("plan.sav");
     QVERIFY(PlanBytes::writeFile(planShowing(path("small.svg"), Target::Room), planFile));
     PlannerWindow planner;
@@ -377,6 +387,52 @@ void TestPictureFormats::hostilePicturesDrawThePictureOrNothing()
     }
 }
 
+void TestPictureFormats::heifStaysWithinTheAllocationLimit_data()
+{
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<bool>("read");
+    // 1200 x 1000 takes 12 MB at the handler's count of ten bytes a pixel.
+    QTest::newRow("a limit of 64 MB reads it") << 64 << true;
+    QTest::newRow("a limit of 8 MB refuses it") << 8 << false;
+}
+
+void TestPictureFormats::heifStaysWithinTheAllocationLimit()
+{
+    QFETCH(int, limitMb);
+    QFETCH(bool, read);
+    const QString file = path("1200x1000.heic");
+    if (!QFile::exists(file))
+        QVERIFY2(writeHeif(file, quarters(QSize(1200, 1000)), HeifCodec::Hevc).isEmpty(), "HEIC");
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(limitMb);
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(before);
+    // The size is known either way: only the decode is refused.
+    QCOMPARE(size, QSize(1200, 1000));
+    QCOMPARE(image.isNull(), !read);
+    if (read)
+        QCOMPARE(image.size(), QSize(1200, 1000));
+}
+
+void TestPictureFormats::readersAreLoadedUpFront()
+{
+    // A decoder that may open no more files once it has its picture needs every
+    // reader and the libraries behind them in memory before. Looked at in a fresh
+    // process: here, writing the first picture has loaded every plugin already.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(loadReadersMode)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(!lines.at(0).contains("libQt6Pdf.so"), "the fresh process had read a PDF already");
+    for (const char *library : {"libqwebp.so", "libqtiff.so", "libqsvg.so", "libqpdf.so",
+                                "libQt6Svg.so", "libQt6Pdf.so", "libheif.so", "libwebp.so"})
+        QVERIFY2(lines.at(1).contains(library), library);
+}
+
 void TestPictureFormats::fileDialogOffersEveryReadableFormat()
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -402,5 +458,36 @@ void TestPictureFormats::fileDialogOffersEveryReadableFormat()
     QCOMPARE(picked, path("IMG_0042.HEIC"));
 }
 
-QTEST_MAIN(TestPictureFormats)
+namespace {
+
+// The libraries the process has mapped, on one line.
+QByteArray mappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.contains(".so"))
+            libraries += line.mid(line.lastIndexOf(' ') + 1) + ' ';
+    }
+    return libraries;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    // The child of readersAreLoadedUpFront: the libraries before and after.
+    if (argc == 2 && qstrcmp(argv[1], loadReadersMode) == 0) {
+        const QByteArray before = mappedLibraries();
+        PictureDecoder::loadReaders();
+        std::printf("%s\n%s\n", before.constData(), mappedLibraries().constData());
+        return 0;
+    }
+    TestPictureFormats test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pictureformats.moc"
