@@ -1,5 +1,7 @@
 #include "heifimagehandler.h"
 
+#include "plan/picturedecoder.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QIODevice>
@@ -89,14 +91,13 @@ bool HeifImageHandler::load()
     }
     state = State::Failed; // until the boxes are parsed
     initialiseLibrary();
-    const qint64 largest = largestFileBytes();
-    bytes = device()->read(largest + 1);
-    if (bytes.isEmpty() || bytes.size() > largest)
+    fileBytes = PictureDecoder::readWhole(device(), largestFileBytes());
+    if (fileBytes.isEmpty())
         return false;
 
     context.reset(heif_context_alloc());
     if (!context || !succeeded(heif_context_read_from_memory_without_copy(
-                            context.get(), bytes.constData(), size_t(bytes.size()), nullptr)))
+                            context.get(), fileBytes.constData(), size_t(fileBytes.size()), nullptr)))
         return false;
     heif_image_handle *handle = nullptr;
     if (!succeeded(heif_context_get_primary_image_handle(context.get(), &handle)))

@@ -47,7 +47,7 @@ private:
     QImage decodePrimary() const;
 
     State state = State::Unread;
-    QByteArray bytes; // libheif reads the boxes from here without a copy
+    QByteArray fileBytes; // libheif reads the boxes from here without a copy
     std::unique_ptr<heif_context, void (*)(heif_context *)> context;
     std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle *)> primary;
     QSize uprightSize;

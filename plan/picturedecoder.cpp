@@ -71,6 +71,9 @@ bool fitsInLimit(const QSize &size)
     return bytes <= qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
 }
 
+// The most of a picture file read into memory whole (an SVG, a WebP).
+constexpr qint64 largestFileBytes = qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
+
 // Drawings have no pixels of their own: they are rendered at whatever size is asked.
 bool isDrawing(const QByteArray &format)
 {
@@ -112,9 +115,8 @@ bool refersOutside(const QByteArray &svg)
 // An SVG that refers to nothing outside itself, rendered at the size it is kept at.
 QImage decodeSelfContainedSvg(QIODevice *device, const QSize &bound)
 {
-    const qint64 largest = qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
-    QByteArray svg = device->read(largest + 1);
-    if (svg.size() > largest || refersOutside(svg))
+    QByteArray svg = PictureDecoder::readWhole(device, largestFileBytes);
+    if (svg.isNull() || refersOutside(svg))
         return {};
     QBuffer buffer(&svg);
     buffer.open(QIODevice::ReadOnly);
@@ -163,9 +165,8 @@ QImage decodeRaster(QImageReader &reader, QImageIOHandler::Transformations turn,
 // into memory, since the chunk usually comes after the pixels.
 QImage decodeWebp(QIODevice *device, const QSize &bound)
 {
-    const qint64 largest = qint64(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024;
-    QByteArray webp = device->read(largest + 1);
-    if (webp.size() > largest)
+    QByteArray webp = PictureDecoder::readWhole(device, largestFileBytes);
+    if (webp.isNull())
         return {};
     QBuffer buffer(&webp);
     buffer.open(QIODevice::ReadOnly);
@@ -192,6 +193,27 @@ void PictureDecoder::loadReaders()
 QList<QByteArray> PictureDecoder::readableFormats()
 {
     return QImageReader::supportedImageFormats();
+}
+
+QByteArray PictureDecoder::readWhole(QIODevice *device, qint64 largestBytes)
+{
+    // Read a piece at a time: QIODevice::read(n) allocates n bytes before reading any.
+    constexpr qint64 pieceBytes = 256 * 1024;
+    QByteArray whole("");
+    if (!device->isSequential()) {
+        const qint64 remaining = device->size() - device->pos();
+        if (remaining > largestBytes)
+            return {};
+        whole.reserve(remaining);
+    }
+    for (;;) {
+        const QByteArray piece = device->read(pieceBytes);
+        if (piece.isEmpty())
+            return whole;
+        if (whole.size() + piece.size() > largestBytes)
+            return {};
+        whole += piece;
+    }
 }
 
 bool PictureDecoder::isBuiltIn(const QString &path)

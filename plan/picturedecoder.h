@@ -36,6 +36,10 @@ public:
     // "svg", "webp"...), as their usual file name endings.
     static QList<QByteArray> readableFormats();
 
+    // What remains of device, read to its end; null when that is more than largestBytes,
+    // which are never held at once.
+    static QByteArray readWhole(QIODevice *device, qint64 largestBytes);
+
     // Whether path names something a picture may be read from: a regular file or one
     // of the program's own pictures. Pipes, devices, sockets and folders could block
     // the planner or feed it without end, so they are never opened.

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace PictureFixtures;
 using namespace PictureFiles;
@@ -32,6 +33,11 @@ const QSize pictureSize(360, 234);
 
 // The argument that makes the test program load the readers and list its libraries.
 constexpr char loadReadersMode[] = "--load-readers";
+
+// The argument that makes it decode a picture with little address space to spare.
+constexpr char decodeInLittleMemoryMode[] = "--decode-in-little-memory";
+// How much more address space that decode may take than the process had before.
+constexpr qint64 littleMemoryBytes = 384 * 1024 * 1024;
 
 // A colour no picture of the tests shows: where it is drawn, a picture has been read
 // from outside its own file.
@@ -130,6 +136,8 @@ private slots:
     void drawingsAreSharpAtRatioTwo();
     void hostilePicturesDrawThePictureOrNothing_data();
     void hostilePicturesDrawThePictureOrNothing();
+    void picturesDecodeWithinLittleMemory_data();
+    void picturesDecodeWithinLittleMemory();
     void heifStaysWithinTheAllocationLimit_data();
     void heifStaysWithinTheAllocationLimit();
     void fileDialogOffersEveryReadableFormat();
@@ -387,6 +395,27 @@ void TestPictureFormats::hostilePicturesDrawThePictureOrNothing()
     }
 }
 
+void TestPictureFormats::picturesDecodeWithinLittleMemory_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"lossy.webp", "turned.webp", "plain.heic", "plain.avif", "plain.svg",
+                             "plain.tif"})
+        QTest::newRow(file) << file;
+}
+
+void TestPictureFormats::picturesDecodeWithinLittleMemory()
+{
+    // A small picture needs little memory to read, whatever its format: a reader that
+    // set aside room for the largest file it accepts would fail here.
+    QFETCH(QString, file);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(decodeInLittleMemoryMode), path(file)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("340x160"));
+}
+
 void TestPictureFormats::heifStaysWithinTheAllocationLimit_data()
 {
     QTest::addColumn<int>("limitMb");
@@ -474,6 +503,27 @@ QByteArray mappedLibraries()
     return libraries;
 }
 
+// The child of picturesDecodeWithinLittleMemory: the picture's decoded size as a
+// 170 x 80 piece keeps it, decoded with little address space to spare.
+int decodeInLittleMemory(const QString &file)
+{
+    PictureDecoder::loadReaders();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    qint64 sizeKb = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            sizeKb = line.mid(7).trimmed().split(' ').first().toLongLong();
+    }
+    const rlimit limit{rlim_t(sizeKb * 1024 + littleMemoryBytes), rlim_t(sizeKb * 1024 + littleMemoryBytes)};
+    if (sizeKb < 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return 1;
+    const QImage decoded = PictureDecoder::decode(file, PictureCache::keptSize(QSizeF(170, 80), 1.0));
+    std::printf("%dx%d\n", decoded.width(), decoded.height());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -486,6 +536,8 @@ int main(int argc, char **argv)
         std::printf("%s\n%s\n", before.constData(), mappedLibraries().constData());
         return 0;
     }
+    if (argc == 3 && qstrcmp(argv[1], decodeInLittleMemoryMode) == 0)
+        return decodeInLittleMemory(QString::fromLocal8Bit(argv[2]));
     TestPictureFormats test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
