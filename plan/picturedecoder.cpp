@@ -2,6 +2,7 @@
 
 #include "plan/heifimagehandler.h"
 #include "plan/webporientation.h"
+#include "plan/webppicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -162,12 +163,15 @@ QImage decodeRaster(QImageReader &reader, QImageIOHandler::Transformations turn,
 }
 
 // A WebP file, turned as its EXIF chunk says, which Qt's reader leaves aside: read
-// into memory, since the chunk usually comes after the pixels.
+// into memory, since the chunk usually comes after the pixels. A still picture is
+// decoded by libwebp at reduced size; Qt's reader gives an animation's first frame.
 QImage decodeWebp(QIODevice *device, const QSize &bound)
 {
     QByteArray webp = PictureDecoder::readWhole(device, largestFileBytes);
     if (webp.isNull())
         return {};
+    if (!WebpPicture::isAnimation(webp))
+        return WebpPicture::decode(webp, bound);
     QBuffer buffer(&webp);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "webp");

@@ -167,6 +167,11 @@ void TestPictureFormats::initTestCase()
         const QString failure = convert(path("quarters.png"), path(file), options);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+    // An animation whose first frame is the picture and whose second is plain white.
+    QVERIFY2(convert(path("quarters.png"), path("animated.webp"),
+                     {"(", "-size", "360x234", "xc:white", ")", "-loop", "0"}).isEmpty(),
+             "convert animated.webp");
+    QVERIFY(QImageReader(path("animated.webp")).supportsAnimation());
     // A scan of two pages: the first is the picture, the second plain white.
     const QString failure = convert(path("quarters.png"), path("pages.tif"),
                                     {"(", "-size", "360x234", "xc:white", ")"});
@@ -211,7 +216,8 @@ void TestPictureFormats::picturesAreDrawnUpright_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<Target>("target");
     for (const char *file : {"lossy.webp", "lossless.webp", "plain.avif", "plain.heic",
-                             "plain.tif", "pages.tif", "turned.tif", "turned.webp", "turned.heic",
+                             "animated.webp", "plain.tif", "pages.tif", "turned.tif",
+                             "turned.webp", "turned.heic",
                              "mirrored.heic", "upside-down.avif", "IMG_0042.HEIC", "plain.svg",
                              "plain.pdf"}) {
         QTest::addRow("%s as the room", file) << file << Target::Room;
