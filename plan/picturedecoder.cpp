@@ -202,7 +202,7 @@ QList<QByteArray> PictureDecoder::readableFormats()
 QByteArray PictureDecoder::readWhole(QIODevice *device, qint64 largestBytes)
 {
     // Read a piece at a time: QIODevice::read(n) allocates n bytes before reading any.
-    constexpr qint64 pieceBytes = 256 * 1024;
+    constexpr qint64 pieceBytes = qint64(256) * 1024;
     QByteArray whole("");
     if (!device->isSequential()) {
         const qint64 remaining = device->size() - device->pos();
