@@ -82,14 +82,16 @@ bool isDrawing(const QByteArray &format)
 }
 
 // The size a drawing is rendered at: the bound, made smaller in proportion where it
-// would pass the decode limit (a plan file may make a room as large as an int goes).
+// would pass largestDrawingPixels, or a side would pass what Qt's painter can address
+// (a plan file may make a room as large as an int goes).
 QSize drawingSize(const QSize &bound)
 {
-    if (fitsInLimit(bound))
-        return bound;
-    const double largestPixels = double(PictureDecoder::fullDecodeLimitMb) * 1024 * 1024 / 4;
-    const double shrink = std::sqrt(largestPixels / (double(bound.width()) * bound.height()));
-    return QSize(std::max(1, int(bound.width() * shrink)), std::max(1, int(bound.height() * shrink)));
+    constexpr double largestSide = 32767;
+    const double width = bound.width();
+    const double height = bound.height();
+    const double shrink = std::min({1.0, std::sqrt(double(PictureDecoder::largestDrawingPixels) / (width * height)),
+                                    largestSide / width, largestSide / height});
+    return QSize(std::max(1, int(width * shrink)), std::max(1, int(height * shrink)));
 }
 
 // Whether the SVG draws or uses anything but itself: an href (SVG's own or XLink's)

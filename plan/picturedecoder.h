@@ -18,6 +18,10 @@ public:
     // The most memory one decode may take; a picture that would need more draws
     // nothing, and is refused before any pixel is decoded.
     static constexpr int fullDecodeLimitMb = 1024;
+    // The most pixels a drawing (SVG, PDF) is rendered at: 8000 x 8000, as the largest
+    // room the background dialog offers is kept on a screen of ratio 4. A larger room
+    // gets its drawing rendered smaller in proportion, and blown up where it is shown.
+    static constexpr qint64 largestDrawingPixels = qint64(8000) * 8000;
 
     // The picture at path no larger than bound along either axis (upright), and never
     // larger than the picture itself. Null when path names neither a regular file nor

@@ -133,6 +133,8 @@ private slots:
     void picturesAreDrawnUpright();
     void drawingsAreRenderedAtTheKeptSize_data();
     void drawingsAreRenderedAtTheKeptSize();
+    void drawingsForHugeRoomsStayWithinBounds_data();
+    void drawingsForHugeRoomsStayWithinBounds();
     void drawingsAreSharpAtRatioTwo();
     void hostilePicturesDrawThePictureOrNothing_data();
     void hostilePicturesDrawThePictureOrNothing();
@@ -269,6 +271,33 @@ void TestPictureFormats::drawingsAreRenderedAtTheKeptSize()
     QCOMPARE(decoded.size(), kept);
     const QString wrong = firstWrongQuarterPixel(decoded);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestPictureFormats::drawingsForHugeRoomsStayWithinBounds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSizeF>("roomSize");
+    // Only a plan file can carry such rooms; kept whole, they would take gigabytes.
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("SVG as a room 600600 cm wide")
+            << "plain.svg" << QSizeF(600600, 400) << QSize(32767, 21);
+    QTest::newRow("PDF as a room 30000 cm square")
+            << "plain.pdf" << QSizeF(30000, 30000) << QSize(8000, 8000);
+    QTest::newRow("SVG as a room 20000 x 5000 cm")
+            << "plain.svg" << QSizeF(20000, 5000) << QSize(16000, 4000);
+}
+
+void TestPictureFormats::drawingsForHugeRoomsStayWithinBounds()
+{
+    QFETCH(QString, file);
+    QFETCH(QSizeF, roomSize);
+    const QSize kept = PictureCache::keptSize(roomSize, 1.0);
+    const QImage decoded = PictureDecoder::decode(path(file), kept);
+    QFETCH(QSize, expected);
+    // Made smaller in proportion, to 8000 x 8000 pixels' worth, or to the 32767 pixels
+    // a side Qt's painter can address.
+    QCOMPARE(decoded.size(), expected);
+    QVERIFY(qint64(expected.width()) * expected.height() <= PictureDecoder::largestDrawingPixels);
 }
 
 void TestPictureFormats::drawingsAreSharpAtRatioTwo()
