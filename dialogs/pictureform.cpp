@@ -1,5 +1,6 @@
 #include "dialogs/pictureform.h"
 
+#include "plan/picturedecoder.h"
 #include "planfile/planfilewriter.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,20 @@
 #include <QSpacerItem>
 
 namespace {
+
+// What the file dialog offers: JPEG and PNG first, as the planner always did; then
+// every format the readers report, each ending in lower and upper case, since phones
+// and cameras name their files IMG_0042.HEIC; then any file at all.
+QString pictureFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : PictureDecoder::readableFormats()) {
+        const QString ending = QString::fromLatin1(format).toLower();
+        patterns << QStringLiteral("*.") + ending << QStringLiteral("*.") + ending.toUpper();
+    }
+    return QStringLiteral("Images (*.png *.jpg *.jpeg);;All pictures (%1);;All files (*)")
+            .arg(patterns.join(' '));
+}
 
 constexpr int captionWidth = 50;
 constexpr int displayWidth = 80;
@@ -95,7 +110,7 @@ void PictureForm::choosePicture(QWidget *dialog) const
     // A cancelled file dialog returns an empty path, which clears the field on purpose:
     // OK then refuses it until a picture is chosen again.
     pathEdit->setText(QFileDialog::getOpenFileName(dialog, QStringLiteral("Load"), QString(),
-                                                   QStringLiteral("Images (*.png *.jpg *.jpeg)")));
+                                                   pictureFilters()));
 }
 
 bool PictureForm::pictureAccepted(QWidget *dialog) const

@@ -9,6 +9,7 @@
 #include "planfile/planfileloader.h"
 #include "support/mainwindowaccess.h"
 #include "support/plancomparison.h"
+#include "support/picturefiles.h"
 #include "support/plannerwindow.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -57,9 +59,17 @@ void writePicture(const QString &fileName, const QImage &image,
                                 .arg(fileName, writer.errorString())));
 }
 
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fail(qPrintable(QStringLiteral("could not write %1").arg(fileName)));
+}
+
 // The pictures a plan in the corpus names, beside it: every format the program is
 // offered, sides that are not square and not multiples of 8 (the JPEG decoder's
-// steps), a two-colour palette and an EXIF turn. Each is larger than many pieces are
+// steps), a two-colour palette, EXIF turns, a HEIF file's own turn and mirror, and
+// drawings that declare sizes unlike the ones they are drawn at. Each is larger than many pieces are
 // drawn, so that it is decoded reduced.
 void writePictures(const QDir &folder)
 {
@@ -69,6 +79,21 @@ void writePictures(const QDir &folder)
     writePicture(folder.filePath("mono.png"), twoColours({165, 40}, QImage::Format_Mono));
     writePicture(folder.filePath("turned.jpg"), twoColours({150, 61}, QImage::Format_RGB32),
                  QImageIOHandler::TransformationRotate90);
+    writePicture(folder.filePath("p.webp"), twoColours({130, 45}, QImage::Format_RGB32));
+    writePicture(folder.filePath("p.tif"), twoColours({47, 150}, QImage::Format_RGB32),
+                 QImageIOHandler::TransformationRotate90);
+    for (const auto &[file, codec, orientation] :
+         {std::tuple{"p.heic", PictureFiles::HeifCodec::Hevc, 1},
+          std::tuple{"turned.heic", PictureFiles::HeifCodec::Hevc, 6},
+          std::tuple{"p.avif", PictureFiles::HeifCodec::Av1, 2}}) {
+        const QString failure = PictureFiles::writeHeif(folder.filePath(file),
+                                                        twoColours({98, 46}, QImage::Format_RGB32),
+                                                        codec, orientation);
+        if (!failure.isEmpty())
+            fail(qPrintable(failure));
+    }
+    writeBytes(folder.filePath("p.svg"), PictureFiles::svgQuarters("41", "170"));
+    writeBytes(folder.filePath("p.pdf"), PictureFiles::pdfQuarters(QSizeF(300, 70), 2));
     QFile empty(folder.filePath("empty.png"));
     if (!empty.open(QIODevice::WriteOnly))
         fail("could not write an empty picture file");

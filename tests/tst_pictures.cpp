@@ -105,28 +105,6 @@ bool makeSocket(const QString &path)
     return bound;
 }
 
-// A plan with the picture as its room, or as one 170 x 80 piece at (200, 200) on a
-// room without a picture; the catalogue's one row is that piece.
-PlanDocument planShowing(const QString &picture, Target target)
-{
-    PlanDocument plan;
-    plan.roomWidth = 1000;
-    plan.roomHeight = 400;
-    if (target == Target::Room) {
-        plan.roomPicture = picture;
-        return plan;
-    }
-    plan.catalogue = {{QStringLiteral("photo"), QStringLiteral("170"), QStringLiteral("80"),
-                       picture}};
-    plan.pieces = {{QStringLiteral("photo"), 170, 80, picture, QPointF(200, 200), 0, 0}};
-    return plan;
-}
-
-QImage shownArea(const PlannerWindow &planner, Target target)
-{
-    return planner.renderRoom(target == Target::Room ? roomArea : pieceArea);
-}
-
 // What the window shows of the scene's area now, as it was last painted: read from the
 // window's backing store, which the offscreen platform hands out as the screen's
 // picture of the window. Rendering the scene or grabbing a widget would paint afresh

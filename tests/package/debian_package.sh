@@ -84,12 +84,16 @@ for library in $needed; do
         || fail "no installed package holds $library"
     owners+=("${owner%%:*}")
 done
+# Besides those, the packages of the image readers Qt loads at run time: without them
+# WebP, TIFF, SVG and PDF pictures would draw nothing.
+readers=(libqt6svg6 qt6-image-formats-plugin-pdf qt6-image-formats-plugins)
 read -r -a depended <<<"$(sed -E 's/ \([^)]*\)//g; s/[,|]/ /g' <<<"$depends")"
-for owner in "${owners[@]}"; do
+for owner in "${owners[@]}" "${readers[@]}"; do
     [[ " ${depended[*]} " == *" $owner "* ]] || fail "$owner is not in Depends: $depends"
 done
 for package in "${depended[@]}"; do
-    [[ " ${owners[*]} " == *" $package "* ]] || fail "Depends names $package, which holds no linked library"
+    [[ " ${owners[*]} ${readers[*]} " == *" $package "* ]] \
+        || fail "Depends names $package, which holds no linked library nor image reader"
 done
 for qt in libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )$qt \(>= 6" <<<"$depends" || fail "Depends lacks $qt: $depends"

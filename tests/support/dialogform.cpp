@@ -2,6 +2,7 @@
 
 #include "modaldriver.h"
 
+#include <QImageReader>
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
@@ -70,6 +71,15 @@ QString focusName(const QWidget *widget)
         return QString(button->text()).remove(QLatin1Char('&'));
     }
     return widget->objectName();
+}
+
+// The dialogs' second filter: every format Qt's readers report, in both cases.
+QString allPicturesFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(format) << "*." + QString::fromLatin1(format).toUpper();
+    return QStringLiteral("All pictures (%1)").arg(patterns.join(' '));
 }
 
 } // namespace
@@ -147,7 +157,8 @@ QString PictureFolder::save(const QString &fileName)
 void browse(ModalDriver &driver, const QWidget &form, const QString &path)
 {
     driver.answerFileDialog(path, QStringLiteral("Load"),
-                            {QStringLiteral("Images (*.png *.jpg *.jpeg)")});
+                            {QStringLiteral("Images (*.png *.jpg *.jpeg)"), allPicturesFilter(),
+                             QStringLiteral("All files (*)")});
     press(form, "pushButton");
 }
 

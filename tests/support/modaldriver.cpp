@@ -160,6 +160,15 @@ void ModalDriver::answerFileDialog(const QString &fileName, QString *caption)
     });
 }
 
+void ModalDriver::answerFileDialog(const QString &fileName, QStringList *nameFilters)
+{
+    answer("QFileDialog", [fileName, nameFilters](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        *nameFilters = dialog->nameFilters();
+        pick(dialog, fileName);
+    });
+}
+
 void ModalDriver::answerFileDialog(const QString &fileName, const QString &caption,
                                    const QStringList &nameFilters)
 {

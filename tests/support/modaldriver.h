@@ -44,6 +44,8 @@ public:
                           QMessageBox::StandardButton button = QMessageBox::Ok);
     // Types fileName into the next file dialog and accepts it; an empty name cancels.
     void answerFileDialog(const QString &fileName, QString *caption = nullptr);
+    // The same, recording the name filters the dialog offered.
+    void answerFileDialog(const QString &fileName, QStringList *nameFilters);
     // The same, and the test fails unless the dialog offers exactly this caption and
     // these name filters.
     void answerFileDialog(const QString &fileName, const QString &caption,

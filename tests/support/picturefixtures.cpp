@@ -1,5 +1,8 @@
 #include "picturefixtures.h"
 
+#include "planfile/plandocument.h"
+#include "support/plannerwindow.h"
+
 #include <QPainter>
 
 namespace PictureFixtures {
@@ -57,6 +60,26 @@ QString firstPixelOtherThan(const QImage &image, const QColor &expected)
         }
     }
     return {};
+}
+
+PlanDocument planShowing(const QString &picture, Target target)
+{
+    PlanDocument plan;
+    plan.roomWidth = 1000;
+    plan.roomHeight = 400;
+    if (target == Target::Room) {
+        plan.roomPicture = picture;
+        return plan;
+    }
+    plan.catalogue = {{QStringLiteral("photo"), QStringLiteral("170"), QStringLiteral("80"),
+                       picture}};
+    plan.pieces = {{QStringLiteral("photo"), 170, 80, picture, QPointF(200, 200), 0, 0}};
+    return plan;
+}
+
+QImage shownArea(const PlannerWindow &planner, Target target)
+{
+    return planner.renderRoom(target == Target::Room ? roomArea : pieceArea);
 }
 
 } // namespace PictureFixtures

@@ -5,6 +5,9 @@
 #include <QRectF>
 #include <QString>
 
+struct PlanDocument;
+struct PlannerWindow;
+
 // What the picture tests draw and how they look at what was drawn.
 namespace PictureFixtures {
 
@@ -33,5 +36,12 @@ QString firstWrongQuarterPixel(const QImage &image);
 
 // Every pixel of the image in one colour; returns the first that is not.
 QString firstPixelOtherThan(const QImage &image, const QColor &expected);
+
+// A plan with the picture as its room, or as one 170 x 80 piece at (200, 200) on a
+// room without a picture; the catalogue's one row is that piece.
+PlanDocument planShowing(const QString &picture, Target target);
+
+// What the planner draws of the target's area, on black.
+QImage shownArea(const PlannerWindow &planner, Target target);
 
 } // namespace PictureFixtures
