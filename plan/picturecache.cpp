@@ -1,13 +1,12 @@
 #include "picturecache.h"
 
 #include "plan/picturedecoder.h"
+#include "plan/picturelocator.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGraphicsItem>
-#include <QHash>
 #include <QPixmapCache>
-#include <QSet>
 
 #include <algorithm>
 #include <climits>
@@ -18,28 +17,8 @@ namespace {
 // Qt's default of 10 MB holds the built-in pictures (about 4 MB decoded, the room's
 // included) but few of the user's: a photo kept at twice the size of a 300 x 300 cm
 // piece is already 1.4 MB. A picture that does not fit is decoded again by the next
-// item that needs it, so the limit is raised, once, before the first picture is cached.
+// item that needs it, so the limit is raised before the first picture is cached.
 constexpr int cacheLimitKb = 128 * 1024;
-
-// What tells an edited, replaced or deleted file from the one that was decoded.
-struct FileStamp
-{
-    bool readable = false;
-    qint64 size = -1;
-    qint64 modified = 0;     // milliseconds since the epoch
-    qint64 statusChanged = 0; // a file renamed over the old one changes this
-
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
-};
-
-FileStamp stampOf(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(),
-            info.metadataChangeTime().toMSecsSinceEpoch()};
-}
 
 // The program's own pictures are compiled in and never change.
 bool canChange(const QString &path)
@@ -47,48 +26,10 @@ bool canChange(const QString &path)
     return !PictureDecoder::isBuiltIn(path);
 }
 
-struct KnownFile
-{
-    FileStamp stamp;
-    quint64 stampedInRound = 0;
-    QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
-    QSet<QString> unreadable; // sizes at which it could not be decoded
-    QSet<QGraphicsItem *> drawers;
-};
-
-struct Cache
-{
-    Cache()
-    {
-        if (QPixmapCache::cacheLimit() < cacheLimitKb)
-            QPixmapCache::setCacheLimit(cacheLimitKb);
-    }
-
-    QHash<QString, KnownFile> files;
-    quint64 changes = 0;
-    quint64 round = 1;
-};
-
-Cache &cache()
-{
-    static Cache instance;
-    return instance;
-}
-
-// The entry of a file, made with the file's stamp when it is first met.
-KnownFile &knownFile(const QString &path)
-{
-    auto &files = cache().files;
-    auto known = files.find(path);
-    if (known == files.end())
-        known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), cache().round,
-                                    {}, {}, {}});
-    return *known;
-}
-
 // The stamp is part of the key: a file that is forgotten between rounds and then met
 // again finds its old pictures only if it is unchanged.
-QString cacheKey(const QString &path, const QSize &size, const FileStamp &stamp)
+template<typename Stamp>
+QString cacheKey(const QString &path, const QSize &size, const Stamp &stamp)
 {
     return QStringLiteral("roomplanner-picture:%1x%2:%3:%4:%5:")
                    .arg(size.width())
@@ -106,6 +47,19 @@ int clampedPixels(double value)
 
 } // namespace
 
+size_t qHash(const PictureSource &source, size_t seed)
+{
+    return qHashMulti(seed, source.storedPath, source.planFolder);
+}
+
+PictureCache::PictureCache(QObject *parent) : QObject(parent)
+{
+    if (QPixmapCache::cacheLimit() < cacheLimitKb)
+        QPixmapCache::setCacheLimit(cacheLimitKb);
+}
+
+PictureCache::~PictureCache() = default;
+
 QSize PictureCache::keptSize(const QSizeF &drawnSize, qreal devicePixelRatio)
 {
     const double scale = 2 * devicePixelRatio;
@@ -113,17 +67,40 @@ QSize PictureCache::keptSize(const QSizeF &drawnSize, qreal devicePixelRatio)
             clampedPixels(std::abs(drawnSize.height()) * scale)};
 }
 
-QPixmap PictureCache::pixmap(const QString &path, const QSize &keptSize)
+PictureCache::FileStamp PictureCache::stampOf(const QString &path)
 {
-    if (path.isEmpty() || keptSize.isEmpty())
+    const QFileInfo info(path);
+    if (!info.isFile())
         return {};
-    KnownFile &file = knownFile(path);
-    const QString key = cacheKey(path, keptSize, file.stamp);
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(),
+            info.metadataChangeTime().toMSecsSinceEpoch()};
+}
+
+PictureCache::KnownFile &PictureCache::knownFile(const PictureSource &source)
+{
+    auto known = files.find(source);
+    if (known == files.end()) {
+        KnownFile file;
+        file.drawnFrom = PictureLocator(source.planFolder).pathToDrawFrom(source.storedPath);
+        if (canChange(file.drawnFrom))
+            file.stamp = stampOf(file.drawnFrom);
+        file.stampedInRound = round;
+        known = files.insert(source, file);
+    }
+    return *known;
+}
+
+QPixmap PictureCache::pixmap(const PictureSource &source, const QSize &keptSize)
+{
+    if (source.storedPath.isEmpty() || keptSize.isEmpty())
+        return {};
+    KnownFile &file = knownFile(source);
+    const QString key = cacheKey(file.drawnFrom, keptSize, file.stamp);
     QPixmap picture;
     if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
         return picture;
 
-    picture = QPixmap::fromImage(PictureDecoder::decode(path, keptSize));
+    picture = QPixmap::fromImage(PictureDecoder::decode(file.drawnFrom, keptSize));
     if (picture.isNull()) {
         file.unreadable.insert(key);
     } else if (QPixmapCache::insert(key, picture)) {
@@ -132,39 +109,47 @@ QPixmap PictureCache::pixmap(const QString &path, const QSize &keptSize)
     return picture;
 }
 
-void PictureCache::refresh(const QString &path)
+QString PictureCache::drawnFrom(const PictureSource &source) const
 {
-    if (path.isEmpty() || !canChange(path))
+    const auto known = files.constFind(source);
+    return known == files.cend() ? source.storedPath : known->drawnFrom;
+}
+
+void PictureCache::refresh(const PictureSource &source)
+{
+    if (source.storedPath.isEmpty() || !canChange(source.storedPath))
         return;
-    KnownFile &file = knownFile(path);
+    KnownFile &file = knownFile(source);
     // The thousands of pieces of one Load look at their few files once each.
-    if (file.stampedInRound == cache().round)
+    if (file.stampedInRound == round)
         return;
-    file.stampedInRound = cache().round;
-    const FileStamp now = stampOf(path);
-    if (file.stamp == now)
+    file.stampedInRound = round;
+    const QString drawnFrom =
+            PictureLocator(source.planFolder).pathToDrawFrom(source.storedPath);
+    const FileStamp now = stampOf(drawnFrom);
+    if (file.drawnFrom == drawnFrom && file.stamp == now)
         return;
     for (const QString &key : std::as_const(file.cacheKeys))
         QPixmapCache::remove(key);
+    file.drawnFrom = drawnFrom;
     file.stamp = now;
     file.cacheKeys.clear();
     file.unreadable.clear();
-    ++cache().changes;
+    ++changes;
     // The items on screen show the old picture until something else repaints them.
     for (QGraphicsItem *item : std::as_const(file.drawers))
         item->update();
 }
 
-void PictureCache::addDrawer(const QString &path, QGraphicsItem *item)
+void PictureCache::addDrawer(const PictureSource &source, QGraphicsItem *item)
 {
-    if (!path.isEmpty())
-        knownFile(path).drawers.insert(item);
+    if (!source.storedPath.isEmpty())
+        knownFile(source).drawers.insert(item);
 }
 
-void PictureCache::removeDrawer(const QString &path, QGraphicsItem *item)
+void PictureCache::removeDrawer(const PictureSource &source, QGraphicsItem *item)
 {
-    auto &files = cache().files;
-    const auto known = files.find(path);
+    const auto known = files.find(source);
     if (known != files.end())
         known->drawers.remove(item);
 }
@@ -173,16 +158,16 @@ void PictureCache::lookAgain()
 {
     // Files that no item draws any more are forgotten; their pictures stay in
     // QPixmapCache, under their stamps, until it needs the room.
-    cache().files.removeIf([](const auto &file) { return file.value().drawers.isEmpty(); });
-    ++cache().round;
+    files.removeIf([](const auto &file) { return file.value().drawers.isEmpty(); });
+    ++round;
 }
 
-qsizetype PictureCache::knownFileCount()
+qsizetype PictureCache::knownFileCount() const
 {
-    return cache().files.size();
+    return files.size();
 }
 
-quint64 PictureCache::changeCount()
+quint64 PictureCache::changeCount() const
 {
-    return cache().changes;
+    return changes;
 }

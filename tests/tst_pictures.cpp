@@ -5,6 +5,7 @@
 #include "support/filebytes.h"
 #include "support/picturefixtures.h"
 #include "support/planbytes.h"
+#include "support/mainwindowaccess.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
@@ -257,7 +258,8 @@ void TestPictures::keptSizeFollowsTheDrawnSize()
     QFETCH(QSize, expected);
     const QSize kept = PictureCache::keptSize(drawnSize, devicePixelRatio);
     QCOMPARE(PictureDecoder::decode(folder.filePath(file), kept).size(), expected);
-    QCOMPARE(PictureCache::pixmap(folder.filePath(file), kept).size(), expected);
+    PictureCache pictures;
+    QCOMPARE(pictures.pixmap({folder.filePath(file), QString()}, kept).size(), expected);
 }
 
 void TestPictures::largeAndTurnedPicturesAreDrawn_data()
@@ -479,18 +481,18 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
     PlannerWindow planner;
     planner.loadPastDialog(path("large.sav"));
     PlannerWindow::settle();
-    QVERIFY(PictureCache::knownFileCount() >= many + 1);
+    QVERIFY(MainWindowAccess::pictures(planner.window).knownFileCount() >= many + 1);
     QVERIFY(FurnitureItem::sharedToolTipCount() >= many);
 
     planner.action("actionReset")->trigger();
     PlannerWindow::settle();
-    QCOMPARE(PictureCache::knownFileCount(), 1);
+    QCOMPARE(MainWindowAccess::pictures(planner.window).knownFileCount(), 1);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 0);
 
     planner.loadPastDialog(path("large.sav"));
     planner.loadPastDialog(path("small.sav"));
     PlannerWindow::settle();
-    QCOMPARE(PictureCache::knownFileCount(), 2);
+    QCOMPARE(MainWindowAccess::pictures(planner.window).knownFileCount(), 2);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
 }
 
