@@ -1,6 +1,7 @@
 #include "picturecache.h"
 
 #include "plan/picturedecoder.h"
+#include "plan/picturejob.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,26 +21,6 @@ namespace {
 // piece is already 1.4 MB. A picture that does not fit is decoded again by the next
 // item that needs it, so the limit is raised, once, before the first picture is cached.
 constexpr int cacheLimitKb = 128 * 1024;
-
-// What tells an edited, replaced or deleted file from the one that was decoded.
-struct FileStamp
-{
-    bool readable = false;
-    qint64 size = -1;
-    qint64 modified = 0;     // milliseconds since the epoch
-    qint64 statusChanged = 0; // a file renamed over the old one changes this
-
-    friend bool operator==(const FileStamp &, const FileStamp &) = default;
-};
-
-FileStamp stampOf(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(),
-            info.metadataChangeTime().toMSecsSinceEpoch()};
-}
 
 // The program's own pictures are compiled in and never change.
 bool canChange(const QString &path)
@@ -81,7 +62,7 @@ KnownFile &knownFile(const QString &path)
     auto &files = cache().files;
     auto known = files.find(path);
     if (known == files.end())
-        known = files.insert(path, {canChange(path) ? stampOf(path) : FileStamp(), cache().round,
+        known = files.insert(path, {canChange(path) ? FileStamp::of(path) : FileStamp(), cache().round,
                                     {}, {}, {}});
     return *known;
 }
@@ -141,7 +122,7 @@ void PictureCache::refresh(const QString &path)
     if (file.stampedInRound == cache().round)
         return;
     file.stampedInRound = cache().round;
-    const FileStamp now = stampOf(path);
+    const FileStamp now = FileStamp::of(path);
     if (file.stamp == now)
         return;
     for (const QString &key : std::as_const(file.cacheKeys))
