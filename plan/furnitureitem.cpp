@@ -159,6 +159,6 @@ void FurnitureItem::wheelEvent(QGraphicsSceneWheelEvent *event)
 QVariant FurnitureItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemSceneHasChanged)
-        picture.sceneChanged();
+        picture.sceneChanged(QSizeF(width, height));
     return QGraphicsItem::itemChange(change, value);
 }

@@ -3,6 +3,7 @@
 #include "plan/planscene.h"
 
 #include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -17,7 +18,7 @@ ItemPicture::~ItemPicture()
         cache->removeDrawer(source, item);
 }
 
-void ItemPicture::sceneChanged()
+void ItemPicture::sceneChanged(const QSizeF &drawnSize)
 {
     auto *plan = qobject_cast<PlanScene *>(item->scene());
     PictureCache *now = plan ? &plan->pictures() : nullptr;
@@ -34,6 +35,9 @@ void ItemPicture::sceneChanged()
     // and so do the items already drawing it.
     cache->addDrawer(source, item);
     cache->refresh(source);
+    const QList<QGraphicsView *> views = plan->views();
+    const qreal devicePixelRatio = views.isEmpty() ? 1.0 : views.first()->devicePixelRatioF();
+    at(PictureCache::keptSize(drawnSize, devicePixelRatio));
 }
 
 QString ItemPicture::drawnFrom() const
@@ -47,7 +51,11 @@ const QPixmap &ItemPicture::forPainting(const QSizeF &drawnSize, const QPainter 
         return held;
     const QPaintDevice *device = painter->device();
     const qreal devicePixelRatio = device ? device->devicePixelRatioF() : 1.0;
-    const QSize keptSize = PictureCache::keptSize(drawnSize, devicePixelRatio);
+    return at(PictureCache::keptSize(drawnSize, devicePixelRatio));
+}
+
+const QPixmap &ItemPicture::at(const QSize &keptSize)
+{
     const quint64 changes = cache->changeCount();
     if (keptSize != heldKeptSize || changes != heldAtChange) {
         held = cache->pixmap(source, keptSize);

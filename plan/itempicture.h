@@ -24,9 +24,10 @@ public:
     ItemPicture(const ItemPicture &) = delete;
     ItemPicture &operator=(const ItemPicture &) = delete;
 
-    // The item calls this from itemChange(ItemSceneHasChanged): the file is looked at
-    // as PictureCache says when the item enters a plan.
-    void sceneChanged();
+    // The item calls this from itemChange(ItemSceneHasChanged), with the size it is
+    // drawn at: entering a plan, the file is looked at as PictureCache says, and its
+    // picture asked for at once, before the first paint.
+    void sceneChanged(const QSizeF &drawnSize);
 
     // Where the picture is drawn from: the stored path, or where it was found.
     QString drawnFrom() const;
@@ -36,6 +37,8 @@ public:
     const QPixmap &forPainting(const QSizeF &drawnSize, const QPainter *painter);
 
 private:
+    const QPixmap &at(const QSize &keptSize);
+
     QGraphicsItem *item;
     const PictureSource source;
     QPointer<PictureCache> cache; // of the scene the item is in

@@ -1,10 +1,7 @@
 #include "picturecache.h"
 
 #include "plan/picturedecoder.h"
-#include "plan/picturelocator.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QPixmapCache>
 
@@ -16,20 +13,13 @@ namespace {
 
 // Qt's default of 10 MB holds the built-in pictures (about 4 MB decoded, the room's
 // included) but few of the user's: a photo kept at twice the size of a 300 x 300 cm
-// piece is already 1.4 MB. A picture that does not fit is decoded again by the next
-// item that needs it, so the limit is raised before the first picture is cached.
+// piece is already 1.4 MB. A picture that does not fit is kept by its file's entry
+// instead, so the limit is raised before the first picture is cached.
 constexpr int cacheLimitKb = 128 * 1024;
-
-// The program's own pictures are compiled in and never change.
-bool canChange(const QString &path)
-{
-    return !PictureDecoder::isBuiltIn(path);
-}
 
 // The stamp is part of the key: a file that is forgotten between rounds and then met
 // again finds its old pictures only if it is unchanged.
-template<typename Stamp>
-QString cacheKey(const QString &path, const QSize &size, const Stamp &stamp)
+QString cacheKey(const QString &path, const QSize &size, const FileStamp &stamp)
 {
     return QStringLiteral("roomplanner-picture:%1x%2:%3:%4:%5:")
                    .arg(size.width())
@@ -38,6 +28,14 @@ QString cacheKey(const QString &path, const QSize &size, const Stamp &stamp)
                    .arg(stamp.modified)
                    .arg(stamp.statusChanged)
             + path;
+}
+
+// One size as a number; the empty size, a look without decoding, is 0.
+quint64 sizeKey(const QSize &size)
+{
+    if (size.isEmpty())
+        return 0;
+    return quint64(quint32(size.width())) << 32 | quint32(size.height());
 }
 
 int clampedPixels(double value)
@@ -52,10 +50,16 @@ size_t qHash(const PictureSource &source, size_t seed)
     return qHashMulti(seed, source.storedPath, source.planFolder);
 }
 
-PictureCache::PictureCache(QObject *parent) : QObject(parent)
+PictureCache::PictureCache(QObject *parent) : PictureCache(PictureWorkerPool::Limits(), parent)
+{
+}
+
+PictureCache::PictureCache(const PictureWorkerPool::Limits &limits, QObject *parent)
+    : QObject(parent), pool(limits)
 {
     if (QPixmapCache::cacheLimit() < cacheLimitKb)
         QPixmapCache::setCacheLimit(cacheLimitKb);
+    connect(&pool, &PictureWorkerPool::finished, this, &PictureCache::arrived);
 }
 
 PictureCache::~PictureCache() = default;
@@ -67,23 +71,13 @@ QSize PictureCache::keptSize(const QSizeF &drawnSize, qreal devicePixelRatio)
             clampedPixels(std::abs(drawnSize.height()) * scale)};
 }
 
-PictureCache::FileStamp PictureCache::stampOf(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(),
-            info.metadataChangeTime().toMSecsSinceEpoch()};
-}
-
 PictureCache::KnownFile &PictureCache::knownFile(const PictureSource &source)
 {
     auto known = files.find(source);
     if (known == files.end()) {
         KnownFile file;
-        file.drawnFrom = PictureLocator(source.planFolder).pathToDrawFrom(source.storedPath);
-        if (canChange(file.drawnFrom))
-            file.stamp = stampOf(file.drawnFrom);
+        file.drawnFrom = source.storedPath;
+        // Its first picture, asked for at once, brings its stamp.
         file.stampedInRound = round;
         known = files.insert(source, file);
     }
@@ -95,18 +89,103 @@ QPixmap PictureCache::pixmap(const PictureSource &source, const QSize &keptSize)
     if (source.storedPath.isEmpty() || keptSize.isEmpty())
         return {};
     KnownFile &file = knownFile(source);
-    const QString key = cacheKey(file.drawnFrom, keptSize, file.stamp);
+    if (PictureDecoder::isBuiltIn(source.storedPath))
+        return builtIn(file, cacheKey(source.storedPath, keptSize, {}), keptSize);
+    if (file.looked) {
+        const QString key = cacheKey(file.drawnFrom, keptSize, file.stamp);
+        QPixmap picture;
+        if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
+            return picture;
+        if (const auto kept = file.uncacheable.constFind(key); kept != file.uncacheable.cend())
+            return *kept;
+    }
+    ask(source, file, keptSize);
+    return {};
+}
+
+// The program's own pictures are compiled in, trusted and never change: they are
+// decoded here, at once.
+QPixmap PictureCache::builtIn(KnownFile &file, const QString &key, const QSize &keptSize)
+{
     QPixmap picture;
     if (file.unreadable.contains(key) || QPixmapCache::find(key, &picture))
         return picture;
-
     picture = QPixmap::fromImage(PictureDecoder::decode(file.drawnFrom, keptSize));
-    if (picture.isNull()) {
+    if (picture.isNull())
         file.unreadable.insert(key);
-    } else if (QPixmapCache::insert(key, picture)) {
+    else if (QPixmapCache::insert(key, picture))
         file.cacheKeys.insert(key);
-    }
     return picture;
+}
+
+void PictureCache::ask(const PictureSource &source, KnownFile &file, const QSize &bound)
+{
+    const quint64 size = sizeKey(bound);
+    if (file.asked.contains(size) || file.failed.contains(size))
+        return;
+    file.asked.insert(size);
+    const quint64 ticket = pool.request({source.storedPath, source.planFolder,
+                                         size == 0 ? QSize() : bound});
+    tickets.insert(ticket, {source, bound});
+}
+
+void PictureCache::arrived(quint64 ticket, const PictureResult &result)
+{
+    const Asked asked = tickets.take(ticket);
+    // A file forgotten while its picture was on the way keeps nothing of it.
+    const auto known = files.find(asked.source);
+    if (known != files.end()) {
+        known->asked.remove(sizeKey(asked.bound));
+        take(*known, asked.bound, result);
+    }
+    if (tickets.isEmpty())
+        emit allArrived();
+}
+
+void PictureCache::take(KnownFile &file, const QSize &bound, const PictureResult &result)
+{
+    const bool isLook = sizeKey(bound) == 0;
+    // A worker that crashed, was killed or timed out tells nothing of the file (nor
+    // does a file gone): that size draws nothing until the file's next round.
+    if (!isLook && result.image.isNull() && !result.stamp.readable) {
+        file.failed.insert(sizeKey(bound));
+        return;
+    }
+    if (!file.looked || file.drawnFrom != result.drawnFrom || file.stamp != result.stamp) {
+        if (file.looked)
+            forgetPictures(file);
+        file.looked = true;
+        file.drawnFrom = result.drawnFrom;
+        file.stamp = result.stamp;
+    }
+    if (!isLook) {
+        const QString key = cacheKey(file.drawnFrom, bound, file.stamp);
+        const QPixmap picture = QPixmap::fromImage(result.image);
+        if (picture.isNull())
+            file.unreadable.insert(key);
+        else if (QPixmapCache::insert(key, picture))
+            file.cacheKeys.insert(key);
+        else
+            file.uncacheable.insert(key, picture);
+    }
+    ++changes;
+    repaint(file);
+}
+
+void PictureCache::forgetPictures(KnownFile &file)
+{
+    for (const QString &key : std::as_const(file.cacheKeys))
+        QPixmapCache::remove(key);
+    file.cacheKeys.clear();
+    file.uncacheable.clear();
+    file.unreadable.clear();
+    file.failed.clear();
+}
+
+void PictureCache::repaint(const KnownFile &file)
+{
+    for (QGraphicsItem *item : std::as_const(file.drawers))
+        item->update();
 }
 
 QString PictureCache::drawnFrom(const PictureSource &source) const
@@ -117,28 +196,22 @@ QString PictureCache::drawnFrom(const PictureSource &source) const
 
 void PictureCache::refresh(const PictureSource &source)
 {
-    if (source.storedPath.isEmpty() || !canChange(source.storedPath))
+    if (source.storedPath.isEmpty() || PictureDecoder::isBuiltIn(source.storedPath))
         return;
     KnownFile &file = knownFile(source);
     // The thousands of pieces of one Load look at their few files once each.
     if (file.stampedInRound == round)
         return;
     file.stampedInRound = round;
-    const QString drawnFrom =
-            PictureLocator(source.planFolder).pathToDrawFrom(source.storedPath);
-    const FileStamp now = stampOf(drawnFrom);
-    if (file.drawnFrom == drawnFrom && file.stamp == now)
-        return;
-    for (const QString &key : std::as_const(file.cacheKeys))
-        QPixmapCache::remove(key);
-    file.drawnFrom = drawnFrom;
-    file.stamp = now;
-    file.cacheKeys.clear();
-    file.unreadable.clear();
-    ++changes;
-    // The items on screen show the old picture until something else repaints them.
-    for (QGraphicsItem *item : std::as_const(file.drawers))
-        item->update();
+    // Sizes whose worker failed are tried again.
+    if (!file.failed.isEmpty()) {
+        file.failed.clear();
+        ++changes;
+        repaint(file);
+    }
+    // A picture on its way brings a fresh stamp anyway.
+    if (file.asked.isEmpty())
+        ask(source, file, QSize());
 }
 
 void PictureCache::addDrawer(const PictureSource &source, QGraphicsItem *item)
@@ -165,6 +238,11 @@ void PictureCache::lookAgain()
 qsizetype PictureCache::knownFileCount() const
 {
     return files.size();
+}
+
+int PictureCache::pendingCount() const
+{
+    return int(tickets.size());
 }
 
 quint64 PictureCache::changeCount() const

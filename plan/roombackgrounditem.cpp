@@ -35,6 +35,6 @@ void RoomBackgroundItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
 QVariant RoomBackgroundItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemSceneHasChanged)
-        picture.sceneChanged();
+        picture.sceneChanged(QSizeF(width, height));
     return QGraphicsItem::itemChange(change, value);
 }

@@ -6,6 +6,7 @@
 #include "support/picturefixtures.h"
 #include "support/planbytes.h"
 #include "support/mainwindowaccess.h"
+#include "support/picturearrivals.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
@@ -134,6 +135,8 @@ QImage shownArea(const PlannerWindow &planner, Target target)
 // and show what a repaint would show, not what is on the screen.
 QImage paintedArea(const PlannerWindow &planner, const QRectF &sceneArea)
 {
+    if (!planner.waitForPictures())
+        qWarning("Pictures still on their way at the deadline.");
     QWidget *viewport = planner.view()->viewport();
     // The view is never scaled: one scene unit is one pixel.
     const QPoint inViewport = planner.view()->mapFromScene(sceneArea.topLeft());
@@ -258,8 +261,12 @@ void TestPictures::keptSizeFollowsTheDrawnSize()
     QFETCH(QSize, expected);
     const QSize kept = PictureCache::keptSize(drawnSize, devicePixelRatio);
     QCOMPARE(PictureDecoder::decode(folder.filePath(file), kept).size(), expected);
+    // Asked of a worker first, then drawn from the cache.
     PictureCache pictures;
-    QCOMPARE(pictures.pixmap({folder.filePath(file), QString()}, kept).size(), expected);
+    const PictureSource source{folder.filePath(file), QString()};
+    QVERIFY(pictures.pixmap(source, kept).isNull());
+    QVERIFY(PictureArrivals::waitForAll(pictures));
+    QCOMPARE(pictures.pixmap(source, kept).size(), expected);
 }
 
 void TestPictures::largeAndTurnedPicturesAreDrawn_data()
@@ -443,8 +450,7 @@ void TestPictures::piecesOnScreenAreRepaintedWhenTheirFileChanges()
     blue.fill(bottomLeft);
     QVERIFY(blue.save(picture));
     planner.addToPlan(0);
-    QTest::qWait(50);
-    PlannerWindow::settle();
+    QVERIFY(planner.waitForPictures());
 
     for (const QRectF &area : {pieceArea, farArea, overlappedArea}) {
         const QString wrong = firstPixelOtherThan(paintedArea(planner, area), bottomLeft);
