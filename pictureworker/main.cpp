@@ -2,12 +2,25 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <vector>
+
+namespace {
+
+// The planner logs nothing; its worker neither, but for what ends it.
+void keepQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
 
 // The planner's picture worker: started by the planner with one socket as standard
 // input and output, never by hand.
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQuiet);
     // It draws nowhere: whatever display the planner uses, the worker's is offscreen.
     std::vector<char *> arguments(argv, argv + argc);
     char platformOption[] = "-platform";

@@ -4,11 +4,15 @@
 #include "support/picturefixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(PictureJob)
 
@@ -44,6 +48,47 @@ QString savePicture(const QString &path, const QSize &size, const char *format)
     return PictureFixtures::quarters(size).save(path, format) ? path : QString();
 }
 
+// The faults of tests/support/picturefaults.cpp, in every worker started while this
+// lives: a PNG 257 pixels wide faults by its height, and a path through a folder named
+// "stalled" blocks in stat() and open() until the release file exists.
+class PreloadedFaults
+{
+public:
+    explicit PreloadedFaults(const QString &releaseFile)
+    {
+        qputenv("LD_PRELOAD", PICTUREFAULTS_LIBRARY);
+        qputenv("PICTUREFAULTS_RELEASE", QFile::encodeName(releaseFile));
+    }
+    ~PreloadedFaults()
+    {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("PICTUREFAULTS_RELEASE");
+    }
+    Q_DISABLE_COPY_MOVE(PreloadedFaults)
+};
+
+constexpr int faultyWidth = 257;
+enum FaultyHeight { Aborts = 11, BlocksForGood = 12, Spins4s = 13, Takes4GiB = 14, OpensAFile = 15 };
+
+// The processes this one started that are still there, zombies included.
+QStringList childProcesses()
+{
+    QStringList children;
+    const QString self = QString::number(getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces, never a ')' at its end.
+        const QByteArray line = status.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self.toLatin1())
+            children.append(entry + QLatin1Char(' ') + QString::fromLatin1(fields.at(0)));
+    }
+    return children;
+}
+
 } // namespace
 
 class TestPictureWorker : public QObject
@@ -53,6 +98,10 @@ class TestPictureWorker : public QObject
 private slots:
     void answersAsTheDecoderInProcess_data();
     void answersAsTheDecoderInProcess();
+    void aFaultCostsItsPictureAlone_data();
+    void aFaultCostsItsPictureAlone();
+    void aStalledShareHoldsOnlyItsPicture();
+    void endingThePoolWaitsForNoWorker();
 };
 
 // Every job is answered as the decoder and the locator answer in the planner's own
@@ -111,6 +160,156 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
     QCOMPARE(result.image.isNull(), expected.isNull());
     QCOMPARE(result.image, expected);
     QCOMPARE(answers.timesFinished(ticket), 1);
+}
+
+// A decoder that crashes, hangs, or passes a limit, and one that tries to open a file
+// once decoding: the faulty picture draws nothing (but for the refused open, after
+// which it draws), every other picture is drawn, and the pool goes on decoding.
+void TestPictureWorker::aFaultCostsItsPictureAlone_data()
+{
+    QTest::addColumn<int>("faultyHeight");
+    QTest::addColumn<qint64>("memoryBytes");
+    QTest::addColumn<int>("cpuSeconds");
+    QTest::addColumn<int>("wallClockMs");
+    QTest::addColumn<bool>("faultyDrawn");
+
+    const PictureWorkerPool::Limits defaults;
+    const int roomy = answerTimeoutMs / 2;
+    QTest::newRow("decoder crash")
+            << int(Aborts) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy << false;
+    QTest::newRow("decoder hang, killed at the wall-clock limit")
+            << int(BlocksForGood) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << 5000
+            << false;
+    QTest::newRow("processor time past the limit")
+            << int(Spins4s) << defaults.memoryBytes << 1 << roomy << false;
+    QTest::newRow("address space past the limit")
+            << int(Takes4GiB) << (qint64(2) << 30) << defaults.cpuSecondsPerPicture << roomy << false;
+    QTest::newRow("file open refused once decoding")
+            << int(OpensAFile) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
+            << true;
+}
+
+void TestPictureWorker::aFaultCostsItsPictureAlone()
+{
+    QFETCH(int, faultyHeight);
+    QFETCH(qint64, memoryBytes);
+    QFETCH(int, cpuSeconds);
+    QFETCH(int, wallClockMs);
+    QFETCH(bool, faultyDrawn);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList pictures = {
+            savePicture(folder.filePath("a.png"), {640, 480}, "PNG"),
+            savePicture(folder.filePath("faulty.png"), {faultyWidth, faultyHeight}, "PNG"),
+            savePicture(folder.filePath("b.jpg"), {480, 640}, "JPEG"),
+            savePicture(folder.filePath("c.png"), {300, 500}, "PNG"),
+            savePicture(folder.filePath("d.png"), {90, 70}, "PNG")};
+    QVERIFY(!pictures.contains(QString()));
+    const QString faulty = pictures.at(1);
+    const QSize bound(400, 300);
+
+    const PreloadedFaults faults(folder.filePath("never released"));
+    PictureWorkerPool::Limits limits;
+    limits.memoryBytes = memoryBytes;
+    limits.cpuSecondsPerPicture = cpuSeconds;
+    limits.wallClockMsPerJob = wallClockMs;
+    limits.workers = 2;
+    PictureWorkerPool pool(limits);
+    Answers answers(pool);
+    QHash<quint64, QString> asked;
+    for (const QString &picture : pictures.mid(0, 4))
+        asked.insert(pool.request({picture, {}, bound}), picture);
+    QTRY_VERIFY_WITH_TIMEOUT(pool.pendingCount() == 0, answerTimeoutMs);
+    // After the fault, the pool still decodes: a fresh worker where one was lost.
+    asked.insert(pool.request({pictures.at(4), {}, bound}), pictures.at(4));
+    QTRY_VERIFY_WITH_TIMEOUT(pool.pendingCount() == 0, answerTimeoutMs);
+
+    for (auto ask = asked.cbegin(); ask != asked.cend(); ++ask) {
+        QCOMPARE(answers.timesFinished(ask.key()), 1);
+        const PictureResult result = answers.of(ask.key());
+        QCOMPARE(result.drawnFrom, ask.value());
+        if (ask.value() == faulty && !faultyDrawn) {
+            QVERIFY2(result.image.isNull(), "the faulty picture was drawn");
+            QCOMPARE(result.stamp, FileStamp());
+            continue;
+        }
+        QCOMPARE(result.stamp, FileStamp::of(ask.value()));
+        const QImage expected = PictureDecoder::decode(ask.value(), bound);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(result.image, expected);
+    }
+}
+
+// A picture on a share that stopped answering blocks its worker in stat() and open();
+// the other pictures are decoded meanwhile by the other worker, and the blocked one is
+// drawn once the share answers again.
+void TestPictureWorker::aStalledShareHoldsOnlyItsPicture()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stalled = savePicture(folder.filePath("stalled/s.png"), {500, 200}, "PNG");
+    const QString a = savePicture(folder.filePath("a.png"), {640, 480}, "PNG");
+    const QString b = savePicture(folder.filePath("b.jpg"), {480, 640}, "JPEG");
+    QVERIFY(!stalled.isEmpty() && !a.isEmpty() && !b.isEmpty());
+    const QString release = folder.filePath("release");
+    const QSize bound(320, 200);
+
+    const PreloadedFaults faults(release);
+    PictureWorkerPool::Limits limits;
+    limits.workers = 2;
+    limits.wallClockMsPerJob = answerTimeoutMs * 2;
+    PictureWorkerPool pool(limits);
+    Answers answers(pool);
+    const quint64 stalledTicket = pool.request({stalled, {}, bound});
+    const quint64 aTicket = pool.request({a, {}, bound});
+    const quint64 bTicket = pool.request({b, {}, bound});
+    QTRY_VERIFY_WITH_TIMEOUT(answers.has(aTicket) && answers.has(bTicket), answerTimeoutMs);
+    QCOMPARE(answers.of(aTicket).image, PictureDecoder::decode(a, bound));
+    QCOMPARE(answers.of(bTicket).image, PictureDecoder::decode(b, bound));
+    QVERIFY(!answers.has(stalledTicket));
+    QCOMPARE(pool.pendingCount(), 1);
+
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QTRY_VERIFY_WITH_TIMEOUT(answers.has(stalledTicket), answerTimeoutMs);
+    const PictureResult result = answers.of(stalledTicket);
+    QCOMPARE(result.stamp, FileStamp::of(stalled));
+    const QImage expected = PictureDecoder::decode(stalled, bound);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(result.image, expected);
+}
+
+// Ending the pool while its workers are blocked on a stalled share kills them and
+// returns at once; they are reaped later from the event loop, none left behind.
+void TestPictureWorker::endingThePoolWaitsForNoWorker()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString stalled = savePicture(folder.filePath("stalled/s.png"), {500, 200}, "PNG");
+    const QString a = savePicture(folder.filePath("a.png"), {64, 48}, "PNG");
+    QVERIFY(!stalled.isEmpty() && !a.isEmpty());
+    // The workers of the tests before, reaped as the event loop runs.
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), answerTimeoutMs);
+
+    const PreloadedFaults faults(folder.filePath("never released"));
+    PictureWorkerPool::Limits limits;
+    limits.workers = 3;
+    limits.wallClockMsPerJob = answerTimeoutMs * 2;
+    auto pool = std::make_unique<PictureWorkerPool>(limits);
+    Answers answers(*pool);
+    pool->request({stalled, {}, {10, 10}});
+    pool->request({stalled, {}, {10, 10}});
+    const quint64 aTicket = pool->request({a, {}, {10, 10}});
+    QTRY_VERIFY_WITH_TIMEOUT(answers.has(aTicket), answerTimeoutMs);
+    QCOMPARE(pool->pendingCount(), 2);
+    QCOMPARE(childProcesses().size(), 3);
+
+    QElapsedTimer ending;
+    ending.start();
+    pool.reset();
+    // A sanity bound only: a pool that waited for its blocked workers would not return.
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QString::number(ending.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), answerTimeoutMs);
 }
 
 QTEST_MAIN(TestPictureWorker)
