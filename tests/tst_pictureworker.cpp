@@ -217,6 +217,8 @@ void TestPictureWorker::answersAsTheDecoderInProcess_data()
     QTest::newRow("missing file") << "pictures/none.png" << "" << wide << "";
     QTest::newRow("a folder") << "pictures" << "" << wide << "";
     QTest::newRow("a pipe, never opened") << "pictures/pipe.png" << "" << wide << "";
+    QTest::newRow("svg text in the default font") << "pictures/sans.svg" << "" << wide << "";
+    QTest::newRow("svg text in a serif font") << "pictures/serif.svg" << "" << wide << "";
     QTest::newRow("found beside a moved plan")
             << "/elsewhere/pictures/a.png" << "plan" << wide << "plan/a.png";
 }
@@ -233,6 +235,13 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
     QVERIFY(!savePicture(folder.filePath("pictures/a.png"), {640, 480}, "PNG").isEmpty());
     QVERIFY(!savePicture(folder.filePath("pictures/b.jpg"), {480, 640}, "JPEG").isEmpty());
     QVERIFY(!savePicture(folder.filePath("plan/a.png"), {333, 500}, "PNG").isEmpty());
+    for (const char *family : {"sans", "serif"}) {
+        QFile svg(folder.filePath(QStringLiteral("pictures/%1.svg").arg(QLatin1String(family))));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='120'>"
+                             "<text x='10' y='80' font-family='") + family
+                  + "' font-size='60'>Ag Qy</text></svg>");
+    }
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pictures/pipe.png")).constData(), 0600), 0);
 
     const auto inFolder = [&folder](const QString &path) {
