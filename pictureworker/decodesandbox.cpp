@@ -1,11 +1,20 @@
 #include "decodesandbox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
 #include <cerrno>
 #include <initializer_list>
 
+#include <fcntl.h>
+#include <linux/landlock.h>
 #include <sched.h>
 #include <seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,11 +38,31 @@ bool setLimit(int resource, rlim_t soft, rlim_t hard)
     return setrlimit(resource, &limit) == 0;
 }
 
+// What Landlock's version (ABI) can forbid on files: each version adds rights, and a
+// ruleset that names a right its kernel does not know is refused. Every right is
+// forbidden but reading beneath the folders given.
+quint64 fileRightsOf(long abi)
+{
+    if (abi >= 5)
+        return (quint64(1) << 16) - 1; // up to the ioctls of devices
+    if (abi >= 3)
+        return (quint64(1) << 15) - 1; // up to truncating
+    if (abi == 2)
+        return (quint64(1) << 14) - 1; // up to moving files between folders
+    return (quint64(1) << 13) - 1;
+}
+
+// Opening files goes through Landlock where the kernel has it, so that fonts stay
+// readable; seccomp refuses it everywhere else.
+const std::initializer_list<int> openingCalls = {
+    SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat),
+    SCMP_SYS(open_by_handle_at),
+};
+
 // Calls that open or make files, reach the network, start programs or reach into
 // other processes. A decoder needs none of them once its input is open.
 const std::initializer_list<int> refusedCalls = {
-    SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat),
-    SCMP_SYS(open_by_handle_at), SCMP_SYS(name_to_handle_at),
+    SCMP_SYS(name_to_handle_at),
     SCMP_SYS(socket), SCMP_SYS(socketpair), SCMP_SYS(connect), SCMP_SYS(bind),
     SCMP_SYS(listen), SCMP_SYS(accept), SCMP_SYS(accept4),
     SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(fork), SCMP_SYS(vfork),
@@ -48,9 +77,20 @@ const std::initializer_list<int> refusedCalls = {
 
 } // namespace
 
-bool DecodeSandbox::enter(const Limits &limits)
+bool DecodeSandbox::enter(const Limits &limits, const QStringList &readableFolders)
 {
-    return setLimits(limits) && refuseOpening();
+    if (!setLimits(limits) || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    return refuseCalls(!readOnlyBeneath(readableFolders));
+}
+
+QStringList DecodeSandbox::fontFolders()
+{
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+    folders << QStringLiteral("/usr/share/fonts") << QStringLiteral("/usr/local/share/fonts")
+            << QDir::homePath() + QStringLiteral("/.fonts");
+    folders.removeDuplicates();
+    return folders;
 }
 
 bool DecodeSandbox::setLimits(const Limits &limits)
@@ -65,7 +105,35 @@ bool DecodeSandbox::setLimits(const Limits &limits)
     return set;
 }
 
-bool DecodeSandbox::refuseOpening()
+// False when the kernel has no Landlock; nothing is then restricted.
+bool DecodeSandbox::readOnlyBeneath(const QStringList &folders)
+{
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0,
+                             LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1)
+        return false;
+    // The first member of the ruleset's attributes, the only one every version reads.
+    const quint64 handledFileRights = fileRightsOf(abi);
+    const int ruleset = int(syscall(SYS_landlock_create_ruleset, &handledFileRights,
+                                    sizeof handledFileRights, 0));
+    if (ruleset < 0)
+        return false;
+    for (const QString &folder : folders) {
+        const int beneath = ::open(QFile::encodeName(folder).constData(), O_PATH | O_CLOEXEC);
+        if (beneath < 0)
+            continue;
+        landlock_path_beneath_attr rule{};
+        rule.allowed_access = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
+        rule.parent_fd = beneath;
+        syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+        ::close(beneath);
+    }
+    const bool restricted = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    ::close(ruleset);
+    return restricted;
+}
+
+bool DecodeSandbox::refuseCalls(bool openingToo)
 {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
     if (!filter)
@@ -73,6 +141,10 @@ bool DecodeSandbox::refuseOpening()
     bool built = true;
     for (const int call : refusedCalls)
         built = built && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0) == 0;
+    for (const int call : openingCalls) {
+        if (openingToo)
+            built = built && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0) == 0;
+    }
     // Threads (the smooth scaling may use some) but no new processes. clone3 passes
     // its flags in memory, out of the filter's reach: refused as unknown, the C
     // library then falls back on clone.

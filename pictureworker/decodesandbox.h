@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 // What a decode may use, given up for good by the process that decodes one picture,
 // once its file is open and every library it may need is loaded.
@@ -14,11 +14,17 @@ public:
     };
 
     // Sets the limits (no core files, no files written), then keeps the process from
-    // opening files or sockets and from starting programs: such calls fail with EPERM.
-    // False when the kernel refused any of it; the process should then not decode.
-    static bool enter(const Limits &limits);
+    // opening files but for reading beneath readableFolders (where the kernel has
+    // Landlock; with none, no file at all), and from opening sockets and starting
+    // programs: such calls fail with EACCES or EPERM. False when the kernel refused any
+    // of it; the process should then not decode.
+    static bool enter(const Limits &limits, const QStringList &readableFolders);
+
+    // The folders that fonts are read from.
+    static QStringList fontFolders();
 
 private:
     static bool setLimits(const Limits &limits);
-    static bool refuseOpening();
+    static bool readOnlyBeneath(const QStringList &folders);
+    static bool refuseCalls(bool openingToo);
 };

@@ -146,9 +146,11 @@ void PictureWorker::prepare()
         QImageReader reader(&empty, format);
         reader.canRead();
     }
-    // Text drawn in a picture (SVG) needs the font database and the default font's
-    // file, opened when a first glyph is drawn.
+    // Text drawn in a picture (SVG) needs the font database, and a font's file, opened
+    // when a first glyph is drawn: the default font's now, any other's from the font
+    // folders, which stay readable where the kernel allows.
     QFontDatabase::families();
+    fontFolders = DecodeSandbox::fontFolders();
     QImage page(64, 16, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
     painter.drawText(page.rect(), QStringLiteral("Ag"));
@@ -203,7 +205,7 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
     if (child == 0) {
         ::close(pipeEnds[0]);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() == 1 || !DecodeSandbox::enter(limits))
+        if (getppid() == 1 || !DecodeSandbox::enter(limits, fontFolders))
             _exit(2);
         QFile input;
         if (input.open(file, QIODevice::ReadOnly))

@@ -34,4 +34,5 @@ private:
     QByteArray decodeInChild(int file, const QSize &bound, PictureResult result) const;
 
     DecodeSandbox::Limits limits;
+    QStringList fontFolders;
 };

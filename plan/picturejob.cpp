@@ -95,7 +95,10 @@ bool readWhole(const QByteArray &message, Value &value)
     QDataStream stream(message);
     stream.setVersion(PictureWire::streamVersion);
     stream >> value;
-    return stream.status() == QDataStream::Ok && stream.atEnd();
+    if (stream.status() == QDataStream::Ok && stream.atEnd())
+        return true;
+    value = Value();
+    return false;
 }
 
 } // namespace

@@ -69,7 +69,8 @@ enum class Take { Incomplete, Taken, Malformed };
 // length passes maxMessageBytes.
 Take takeMessage(QByteArray &buffer, QByteArray &message);
 
-// Whether message holds exactly one value of the current version, read into value.
+// Whether message holds exactly one value of the current version, read into the value;
+// else the value is left empty.
 bool read(const QByteArray &message, PictureJob &job);
 bool read(const QByteArray &message, PictureResult &result);
 

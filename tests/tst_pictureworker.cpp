@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(PictureJob)
 
 namespace {
 
@@ -96,6 +95,10 @@ class TestPictureWorker : public QObject
     Q_OBJECT
 
 private slots:
+    void resultsCrossTheWireWhole_data();
+    void resultsCrossTheWireWhole();
+    void aMessageThatIsNoResultIsRefused_data();
+    void aMessageThatIsNoResultIsRefused();
     void answersAsTheDecoderInProcess_data();
     void answersAsTheDecoderInProcess();
     void aFaultCostsItsPictureAlone_data();
@@ -103,6 +106,99 @@ private slots:
     void aStalledShareHoldsOnlyItsPicture();
     void endingThePoolWaitsForNoWorker();
 };
+
+// Every kind of picture the decoder returns comes back from the worker pixel for pixel,
+// with its format and colours, and the stamp and path with it.
+void TestPictureWorker::resultsCrossTheWireWhole_data()
+{
+    QTest::addColumn<QImage>("image");
+
+    const QImage quarters = PictureFixtures::quarters({37, 23});
+    QImage indexed = quarters.convertToFormat(QImage::Format_Indexed8);
+    QImage mono = quarters.convertToFormat(QImage::Format_Mono);
+    mono.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+    QTest::newRow("32-bit, odd sizes") << quarters.convertToFormat(QImage::Format_RGB32);
+    QTest::newRow("premultiplied alpha") << quarters.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("palette of 8 bits") << indexed;
+    QTest::newRow("1 bit in two colours") << mono;
+    QTest::newRow("16-bit grey") << quarters.convertToFormat(QImage::Format_Grayscale16);
+    QTest::newRow("no picture") << QImage();
+}
+
+void TestPictureWorker::resultsCrossTheWireWhole()
+{
+    QFETCH(QImage, image);
+
+    const PictureResult sent{QStringLiteral("/pictures/ä b.png"), {true, 1234, 5678, 91011}, image};
+    QByteArray buffer = PictureWire::frame(sent) + PictureWire::frame(PictureJob{"x", "y", {1, 2}});
+    QByteArray message;
+    // A message arrives in pieces; it is taken only once whole.
+    QByteArray arriving;
+    for (qsizetype at = 0; at < buffer.size() - 1; ++at) {
+        arriving.append(buffer.at(at));
+        if (PictureWire::takeMessage(arriving, message) == PictureWire::Take::Taken)
+            break;
+    }
+    QCOMPARE(PictureWire::takeMessage(buffer, message), PictureWire::Take::Taken);
+    PictureResult received;
+    QVERIFY(PictureWire::read(message, received));
+    QCOMPARE(received.drawnFrom, sent.drawnFrom);
+    QCOMPARE(received.stamp, sent.stamp);
+    QCOMPARE(received.image.format(), image.format());
+    QCOMPARE(received.image.colorTable(), image.colorTable());
+    QCOMPARE(received.image, image);
+
+    PictureJob job;
+    QCOMPARE(PictureWire::takeMessage(buffer, message), PictureWire::Take::Taken);
+    QVERIFY(PictureWire::read(message, job));
+    QCOMPARE(job, (PictureJob{"x", "y", {1, 2}}));
+    QVERIFY(buffer.isEmpty());
+}
+
+// What a worker sends is not trusted: a message of another version, cut short or too
+// long, or naming a picture the decoder could not have made, is refused as a whole.
+void TestPictureWorker::aMessageThatIsNoResultIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("message");
+
+    const auto result = [](quint16 version, qint32 format, qint32 width, qint32 height,
+                           qsizetype colours, qint64 declaredBytes, qint64 sentBytes) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(PictureWire::streamVersion);
+        stream << version << QStringLiteral("/a.png") << FileStamp{true, 1, 2, 3} << true
+               << format << width << height << QList<QRgb>(colours, qRgb(1, 2, 3))
+               << declaredBytes;
+        stream.writeRawData(QByteArray(sentBytes, 'x').constData(), int(sentBytes));
+        return bytes;
+    };
+    const qint32 rgb32 = QImage::Format_RGB32;
+    const qint64 bytes4x3 = 4 * 4 * 3;
+    QByteArray whole = result(PictureWire::version, rgb32, 4, 3, 0, bytes4x3, bytes4x3);
+    PictureResult check;
+    QVERIFY(PictureWire::read(whole, check)); // the rows below differ from it in one thing
+
+    QTest::newRow("another version") << result(PictureWire::version + 1, rgb32, 4, 3, 0, bytes4x3, bytes4x3);
+    QTest::newRow("cut short") << whole.left(whole.size() - 1);
+    QTest::newRow("a byte too many") << whole + 'x';
+    QTest::newRow("fewer pixels than the size")
+            << result(PictureWire::version, rgb32, 4, 3, 0, bytes4x3 - 4, bytes4x3 - 4);
+    QTest::newRow("no such format") << result(PictureWire::version, QImage::NImageFormats, 4, 3, 0, bytes4x3, bytes4x3);
+    QTest::newRow("no width") << result(PictureWire::version, rgb32, 0, 3, 0, 0, 0);
+    QTest::newRow("past the decoder's limit")
+            << result(PictureWire::version, rgb32, 1 << 15, 1 << 14, 0, qint64(1) << 31, 0);
+    QTest::newRow("a palette of 257 colours")
+            << result(PictureWire::version, QImage::Format_Indexed8, 4, 3, 257, 4 * 3, 4 * 3);
+}
+
+void TestPictureWorker::aMessageThatIsNoResultIsRefused()
+{
+    QFETCH(QByteArray, message);
+
+    PictureResult result;
+    QVERIFY(!PictureWire::read(message, result));
+    QVERIFY(result.image.isNull());
+}
 
 // Every job is answered as the decoder and the locator answer in the planner's own
 // process: where the picture is drawn from, its stamp, and the same pixels.
@@ -121,6 +217,8 @@ void TestPictureWorker::answersAsTheDecoderInProcess_data()
     QTest::newRow("missing file") << "pictures/none.png" << "" << wide << "";
     QTest::newRow("a folder") << "pictures" << "" << wide << "";
     QTest::newRow("a pipe, never opened") << "pictures/pipe.png" << "" << wide << "";
+    QTest::newRow("svg text in the default font") << "pictures/sans.svg" << "" << wide << "";
+    QTest::newRow("svg text in a serif font") << "pictures/serif.svg" << "" << wide << "";
     QTest::newRow("found beside a moved plan")
             << "/elsewhere/pictures/a.png" << "plan" << wide << "plan/a.png";
 }
@@ -137,6 +235,13 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
     QVERIFY(!savePicture(folder.filePath("pictures/a.png"), {640, 480}, "PNG").isEmpty());
     QVERIFY(!savePicture(folder.filePath("pictures/b.jpg"), {480, 640}, "JPEG").isEmpty());
     QVERIFY(!savePicture(folder.filePath("plan/a.png"), {333, 500}, "PNG").isEmpty());
+    for (const char *family : {"sans", "serif"}) {
+        QFile svg(folder.filePath(QStringLiteral("pictures/%1.svg").arg(QLatin1String(family))));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='120'>"
+                             "<text x='10' y='80' font-family='") + family
+                  + "' font-size='60'>Ag Qy</text></svg>");
+    }
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pictures/pipe.png")).constData(), 0600), 0);
 
     const auto inFolder = [&folder](const QString &path) {
