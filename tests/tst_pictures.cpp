@@ -174,6 +174,7 @@ private slots:
     void piecesOnThePlanFollowAChangedFile();
     void piecesOnScreenAreRepaintedWhenTheirFileChanges();
     void tablesKeepOnlyWhatThePlanUses();
+    void piecesOfOneFileShareOneDecode();
     void replacedKeepingSizeAndTimeIsDrawnAfresh_data();
     void replacedKeepingSizeAndTimeIsDrawnAfresh();
     void missingPictureIsDrawnOnceItAppears_data();
@@ -500,6 +501,34 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
     PlannerWindow::settle();
     QCOMPARE(MainWindowAccess::pictures(planner.window).knownFileCount(), 2);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
+}
+
+void TestPictures::piecesOfOneFileShareOneDecode()
+{
+    // However many pieces draw one file at one size, a worker is asked for it once, and
+    // a new piece of that file draws the copy already decoded, before anything arrives.
+    constexpr int many = 1000;
+    const QString picture = path("photo.png");
+    PlanDocument plan = planShowing(picture, Target::Piece);
+    plan.pieces = QList<PlacedPiece>(many, plan.pieces.first());
+    for (PlacedPiece &piece : plan.pieces)
+        piece.position = QPointF(600, 200);
+    plan.pieces.append({QStringLiteral("small"), 60, 30, picture, QPointF(600, 330), 0, 0});
+    QVERIFY(PlanBytes::writeFile(plan, path("one-file.sav")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(path("one-file.sav"));
+    QCOMPARE(planner.pictures().pendingCount(), 2);
+    QVERIFY(planner.waitForPictures());
+
+    planner.addToPlan(0);
+    QImage drawn(pieceArea.size().toSize(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    QPainter painter(&drawn);
+    planner.scene()->render(&painter, QRectF(), pieceArea);
+    painter.end();
+    const QString wrong = firstWrongQuarterPixel(drawn);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 QString TestPictures::rowPath(const char *prefix, const char *suffix) const
