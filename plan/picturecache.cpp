@@ -50,12 +50,7 @@ size_t qHash(const PictureSource &source, size_t seed)
     return qHashMulti(seed, source.storedPath, source.planFolder);
 }
 
-PictureCache::PictureCache(QObject *parent) : PictureCache(PictureWorkerPool::Limits(), parent)
-{
-}
-
-PictureCache::PictureCache(const PictureWorkerPool::Limits &limits, QObject *parent)
-    : QObject(parent), pool(limits)
+PictureCache::PictureCache(QObject *parent) : QObject(parent)
 {
     if (QPixmapCache::cacheLimit() < cacheLimitKb)
         QPixmapCache::setCacheLimit(cacheLimitKb);

@@ -42,7 +42,6 @@ class PictureCache : public QObject
 
 public:
     explicit PictureCache(QObject *parent = nullptr);
-    PictureCache(const PictureWorkerPool::Limits &limits, QObject *parent = nullptr);
     ~PictureCache() override;
 
     // The most a picture is kept decoded at for an item drawn drawnSize large (in scene

@@ -1,29 +1,19 @@
 #include "picturearrivals.h"
 
 #include "plan/picturecache.h"
+#include "plannerwindow.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 
-namespace {
-
-// Arrivals post repaints, and a repaint may ask for a picture at a size not yet asked.
-void deliverPostedWork()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-} // namespace
+#include <algorithm>
 
 bool PictureArrivals::waitForAll(PictureCache &pictures, int deadlineMs)
 {
     const QDeadlineTimer deadline(deadlineMs);
     for (;;) {
-        deliverPostedWork();
+        // Arrivals post repaints, and a repaint may ask for a size not yet asked for.
+        PlannerWindow::settle();
         if (pictures.pendingCount() == 0)
             return true;
         QSignalSpy arrived(&pictures, &PictureCache::allArrived);
