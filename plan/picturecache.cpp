@@ -116,9 +116,12 @@ QPixmap PictureCache::builtIn(KnownFile &file, const QString &key, const QSize &
 void PictureCache::ask(const PictureSource &source, KnownFile &file, const QSize &bound)
 {
     const quint64 size = sizeKey(bound);
-    if (file.asked.contains(size) || file.failed.contains(size))
+    if (file.failed.contains(size))
         return;
-    file.asked.insert(size);
+    QSet<quint64> &sizes = onTheWay[source];
+    if (sizes.contains(size))
+        return;
+    sizes.insert(size);
     const quint64 ticket = pool.request({source.storedPath, source.planFolder,
                                          size == 0 ? QSize() : bound});
     tickets.insert(ticket, {source, bound});
@@ -127,12 +130,17 @@ void PictureCache::ask(const PictureSource &source, KnownFile &file, const QSize
 void PictureCache::arrived(quint64 ticket, const PictureResult &result)
 {
     const Asked asked = tickets.take(ticket);
-    // A file forgotten while its picture was on the way keeps nothing of it.
-    const auto known = files.find(asked.source);
-    if (known != files.end()) {
-        known->asked.remove(sizeKey(asked.bound));
-        take(*known, asked.bound, result);
+    const auto sizes = onTheWay.find(asked.source);
+    if (sizes != onTheWay.end()) {
+        sizes->remove(sizeKey(asked.bound));
+        if (sizes->isEmpty())
+            onTheWay.erase(sizes);
     }
+    // A file forgotten while its picture was on the way, and not met again since, keeps
+    // nothing of it.
+    const auto known = files.find(asked.source);
+    if (known != files.end())
+        take(*known, asked.bound, result);
     if (tickets.isEmpty())
         emit allArrived();
 }
@@ -205,7 +213,7 @@ void PictureCache::refresh(const PictureSource &source)
         repaint(file);
     }
     // A picture on its way brings a fresh stamp anyway.
-    if (file.asked.isEmpty())
+    if (!onTheWay.contains(source))
         ask(source, file, QSize());
 }
 

@@ -92,7 +92,6 @@ private:
         QSet<QString> cacheKeys;  // its pictures in QPixmapCache, at every size made
         QHash<QString, QPixmap> uncacheable; // pictures too large for QPixmapCache
         QSet<QString> unreadable; // sizes at which it could not be decoded
-        QSet<quint64> asked;      // sizes asked of a worker (0: a look), not arrived
         QSet<quint64> failed;     // sizes whose worker failed in this round
         QSet<QGraphicsItem *> drawers;
     };
@@ -113,6 +112,9 @@ private:
     PictureWorkerPool pool;
     QHash<PictureSource, KnownFile> files;
     QHash<quint64, Asked> tickets;
+    // The sizes of each source on their way (0: a look), kept apart from the files so
+    // that a file forgotten and met again while its picture is on the way waits for it.
+    QHash<PictureSource, QSet<quint64>> onTheWay;
     quint64 changes = 0;
     quint64 round = 1;
 };

@@ -516,7 +516,9 @@ void TestPictures::piecesOfOneFileShareOneDecode()
     plan.pieces.append({QStringLiteral("small"), 60, 30, picture, QPointF(600, 330), 0, 0});
     QVERIFY(PlanBytes::writeFile(plan, path("one-file.sav")));
 
+    // Loaded again while the first Load's pictures are on their way, it waits for them.
     PlannerWindow planner;
+    planner.loadPastDialog(path("one-file.sav"));
     planner.loadPastDialog(path("one-file.sav"));
     QCOMPARE(planner.pictures().pendingCount(), 2);
     QVERIFY(planner.waitForPictures());
