@@ -213,10 +213,10 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
         _exit(writeAll(pipeEnds[1], PictureWire::frame(result)) ? 0 : 3);
     }
     ::close(pipeEnds[1]);
-    const QByteArray answer = readToEnd(pipeEnds[0]);
+    const QByteArray reply = readToEnd(pipeEnds[0]);
     ::close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return exitedWell && isOneMessage(answer) ? answer : QByteArray();
+    return exitedWell && isOneMessage(reply) ? reply : QByteArray();
 }

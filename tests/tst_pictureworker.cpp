@@ -301,6 +301,12 @@ void TestPictureWorker::aFaultCostsItsPictureAlone()
     QFETCH(int, cpuSeconds);
     QFETCH(int, wallClockMs);
     QFETCH(bool, faultyDrawn);
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    // Such a build decodes without an address-space limit, and its allocator refuses
+    // 4 GiB by itself: the row would pass without the limit it is there for.
+    if (faultyHeight == Takes4GiB)
+        QSKIP("AddressSanitizer builds have no address-space limit");
+#endif
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
