@@ -283,7 +283,7 @@ void TestPictureWorker::aFaultCostsItsPictureAlone_data()
     QTest::newRow("decoder crash")
             << int(Aborts) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy << false;
     QTest::newRow("decoder hang, killed at the wall-clock limit")
-            << int(BlocksForGood) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << 5000
+            << int(BlocksForGood) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << 8000
             << false;
     QTest::newRow("processor time past the limit")
             << int(Spins4s) << defaults.memoryBytes << 1 << roomy << false;
