@@ -2,6 +2,7 @@
 #include "plan/picturejob.h"
 #include "plan/pictureworkerpool.h"
 #include "support/picturefixtures.h"
+#include "support/preloadedfaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,27 +48,8 @@ QString savePicture(const QString &path, const QSize &size, const char *format)
     return PictureFixtures::quarters(size).save(path, format) ? path : QString();
 }
 
-// The faults of tests/support/picturefaults.cpp, in every worker started while this
-// lives: a PNG 257 pixels wide faults by its height, and a path through a folder named
-// "stalled" blocks in stat() and open() until the release file exists.
-class PreloadedFaults
-{
-public:
-    explicit PreloadedFaults(const QString &releaseFile)
-    {
-        qputenv("LD_PRELOAD", PICTUREFAULTS_LIBRARY);
-        qputenv("PICTUREFAULTS_RELEASE", QFile::encodeName(releaseFile));
-    }
-    ~PreloadedFaults()
-    {
-        qunsetenv("LD_PRELOAD");
-        qunsetenv("PICTUREFAULTS_RELEASE");
-    }
-    Q_DISABLE_COPY_MOVE(PreloadedFaults)
-};
-
-constexpr int faultyWidth = 257;
-enum FaultyHeight { Aborts = 11, BlocksForGood = 12, Spins4s = 13, Takes4GiB = 14, OpensAFile = 15 };
+constexpr int faultyWidth = PreloadedFaults::faultyWidth;
+using enum PreloadedFaults::FaultyHeight;
 
 // The processes this one started that are still there, zombies included.
 QStringList childProcesses()
