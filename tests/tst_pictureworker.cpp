@@ -372,30 +372,29 @@ void TestPictureWorker::aStalledShareHoldsOnlyItsPicture()
     QCOMPARE(result.image, expected);
 }
 
-// Ending the pool while its workers are blocked on a stalled share kills them and
-// returns at once; they are reaped later from the event loop, none left behind.
+// One worker per core, however many pictures wait. Ending the pool while its workers
+// are blocked on a stalled share kills them and returns at once; they are reaped later
+// from the event loop, none left behind.
 void TestPictureWorker::endingThePoolWaitsForNoWorker()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString stalled = savePicture(folder.filePath("stalled/s.png"), {500, 200}, "PNG");
-    const QString a = savePicture(folder.filePath("a.png"), {64, 48}, "PNG");
-    QVERIFY(!stalled.isEmpty() && !a.isEmpty());
+    QVERIFY(!stalled.isEmpty());
     // The workers of the tests before, reaped as the event loop runs.
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), answerTimeoutMs);
 
     const PreloadedFaults faults(folder.filePath("never released"));
-    PictureWorkerPool::Limits limits;
-    limits.workers = 3;
-    limits.wallClockMsPerJob = answerTimeoutMs * 2;
-    auto pool = std::make_unique<PictureWorkerPool>(limits);
-    Answers answers(*pool);
-    pool->request({stalled, {}, {10, 10}});
-    pool->request({stalled, {}, {10, 10}});
-    const quint64 aTicket = pool->request({a, {}, {10, 10}});
-    QTRY_VERIFY_WITH_TIMEOUT(answers.has(aTicket), answerTimeoutMs);
-    QCOMPARE(pool->pendingCount(), 2);
-    QCOMPARE(childProcesses().size(), 3);
+    auto pool = std::make_unique<PictureWorkerPool>();
+    const int cores = QThread::idealThreadCount();
+    for (int job = 0; job < cores + 2; ++job)
+        pool->request({stalled, {}, {10, 10}});
+    // Workers are started together, in one pass over the queue: once there are as many
+    // as cores, no more is coming.
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses().size(), cores, answerTimeoutMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(childProcesses().size(), cores);
+    QCOMPARE(pool->pendingCount(), cores + 2);
 
     QElapsedTimer ending;
     ending.start();
