@@ -249,9 +249,10 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
     QCOMPARE(answers.timesFinished(ticket), 1);
 }
 
-// A decoder that crashes, hangs, or passes a limit, and one that tries to open a file
-// once decoding: the faulty picture draws nothing (but for the refused open, after
-// which it draws), every other picture is drawn, and the pool goes on decoding.
+// A decoder that crashes, hangs, passes a limit, or writes a forged answer where it
+// can, and one that tries to open a file once decoding: the faulty picture draws nothing
+// (but for the refused open, after which it draws), every other picture is drawn, and
+// the pool goes on decoding.
 void TestPictureWorker::aFaultCostsItsPictureAlone_data()
 {
     QTest::addColumn<int>("faultyHeight");
@@ -271,6 +272,9 @@ void TestPictureWorker::aFaultCostsItsPictureAlone_data()
             << int(Spins4s) << defaults.memoryBytes << 1 << roomy << false;
     QTest::newRow("address space past the limit")
             << int(Takes4GiB) << (qint64(2) << 30) << defaults.cpuSecondsPerPicture << roomy << false;
+    QTest::newRow("a decode that writes a forged answer where it can")
+            << int(ForgesAnAnswer) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
+            << false;
     QTest::newRow("file open refused once decoding")
             << int(OpensAFile) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << true;
@@ -303,6 +307,8 @@ void TestPictureWorker::aFaultCostsItsPictureAlone()
     const QSize bound(400, 300);
 
     const PreloadedFaults faults(folder.filePath("never released"));
+    PreloadedFaults::forgeAnswer(PictureWire::frame(
+            PictureResult{faulty, FileStamp::of(faulty), PictureFixtures::quarters({5, 5})}));
     PictureWorkerPool::Limits limits;
     limits.memoryBytes = memoryBytes;
     limits.cpuSecondsPerPicture = cpuSeconds;

@@ -8,8 +8,14 @@ PreloadedFaults::PreloadedFaults(const QString &releaseFile)
     qputenv("PICTUREFAULTS_RELEASE", QFile::encodeName(releaseFile));
 }
 
+void PreloadedFaults::forgeAnswer(const QByteArray &bytes)
+{
+    qputenv("PICTUREFAULTS_FORGED", bytes.toHex());
+}
+
 PreloadedFaults::~PreloadedFaults()
 {
+    qunsetenv("PICTUREFAULTS_FORGED");
     qunsetenv("LD_PRELOAD");
     qunsetenv("PICTUREFAULTS_RELEASE");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The faults of picturefaults.cpp, preloaded (LD_PRELOAD) into every picture worker that
@@ -17,11 +18,14 @@ public:
         Spins4s = 13,       // 4 s of processor time, then decodes on
         Takes4GiB = 14,     // 4 GiB of address space (aborts when refused), then decodes on
         OpensAFile = 15,    // opens /etc/hostname: aborts when that succeeded, else decodes on
+        ForgesAnAnswer = 16, // writes the forged answer to every descriptor it has, aborts
     };
     // The folder name that makes a path stall.
     static constexpr const char *stalledFolder = "stalled";
 
     explicit PreloadedFaults(const QString &releaseFile);
+    // What a ForgesAnAnswer picture writes.
+    static void forgeAnswer(const QByteArray &bytes);
     ~PreloadedFaults();
     Q_DISABLE_COPY_MOVE(PreloadedFaults)
 };
