@@ -155,5 +155,7 @@ bool DecodeSandbox::refuseCalls(bool openingToo)
             && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     built = built && seccomp_load(filter) == 0;
     seccomp_release(filter);
-    return built;
+    // A kernel built without seccomp cannot take the filter: the decode then goes on
+    // with its limits (and Landlock, where the kernel has that).
+    return built || (prctl(PR_GET_SECCOMP) < 0 && errno == EINVAL);
 }

@@ -16,8 +16,8 @@ public:
     // Sets the limits (no core files, no files written), then keeps the process from
     // opening files but for reading beneath readableFolders (where the kernel has
     // Landlock; with none, no file at all), and from opening sockets and starting
-    // programs: such calls fail with EACCES or EPERM. False when the kernel refused any
-    // of it; the process should then not decode.
+    // programs: such calls fail with EACCES or EPERM. False when any of it was refused
+    // (but by a kernel built without seccomp); the process should then not decode.
     static bool enter(const Limits &limits, const QStringList &readableFolders);
 
     // The folders that fonts are read from.

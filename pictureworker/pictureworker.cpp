@@ -156,15 +156,15 @@ void PictureWorker::prepare()
     painter.drawText(page.rect(), QStringLiteral("Ag"));
 }
 
-int PictureWorker::serve(int channel)
+int PictureWorker::serve(int planner)
 {
-    const int fd = setChannelApart(channel);
-    if (fd < 0)
+    channel = setChannelApart(planner);
+    if (channel < 0)
         return 1;
     QByteArray message;
-    while (readMessage(fd, message)) {
+    while (readMessage(channel, message)) {
         PictureJob job;
-        if (!PictureWire::read(message, job) || !writeAll(fd, answer(job)))
+        if (!PictureWire::read(message, job) || !writeAll(channel, answer(job)))
             return 1;
     }
     return 0;
@@ -204,6 +204,8 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
     }
     if (child == 0) {
         ::close(pipeEnds[0]);
+        // The decode answers the worker alone, which checks the answer before passing it on.
+        ::close(channel);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() == 1 || !DecodeSandbox::enter(limits, fontFolders))
             _exit(2);
@@ -213,10 +215,10 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
         _exit(writeAll(pipeEnds[1], PictureWire::frame(result)) ? 0 : 3);
     }
     ::close(pipeEnds[1]);
-    const QByteArray answer = readToEnd(pipeEnds[0]);
+    const QByteArray reply = readToEnd(pipeEnds[0]);
     ::close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return exitedWell && isOneMessage(answer) ? answer : QByteArray();
+    return exitedWell && isOneMessage(reply) ? reply : QByteArray();
 }

@@ -23,9 +23,9 @@ public:
     // drawn text uses), which a sandboxed child could no longer open.
     void prepare();
 
-    // Answers the jobs read from channel (read and written both) until the planner
-    // closes it: 0 then, 1 when a message could not be read.
-    int serve(int channel);
+    // Answers the jobs read from the planner's socket (read and written both) until the
+    // planner closes it: 0 then, 1 when a message could not be read.
+    int serve(int planner);
 
     // The framed answer to one job.
     QByteArray answer(const PictureJob &job) const;
@@ -35,4 +35,5 @@ private:
 
     DecodeSandbox::Limits limits;
     QStringList fontFolders;
+    int channel = -1; // to the planner; no decode may reach it
 };

@@ -117,6 +117,7 @@ QDataStream &operator<<(QDataStream &stream, const FileStamp &stamp)
     return stream << stamp.readable << stamp.size << stamp.modified << stamp.statusChanged;
 }
 
+// cppcheck-suppress constParameter ; every field is read into
 QDataStream &operator>>(QDataStream &stream, FileStamp &stamp)
 {
     return stream >> stamp.readable >> stamp.size >> stamp.modified >> stamp.statusChanged;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,7 +33,7 @@ PictureWorkerPool::~PictureWorkerPool()
 
 QString PictureWorkerPool::workerProgram()
 {
-    const QString besideProgram = QDir::cleanPath(QCoreApplication::applicationDirPath()
+    QString besideProgram = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                                   + QStringLiteral("/../" ROOMPLANNER_WORKER_DIR "/")
                                                   + QLatin1String(workerName));
     if (QFileInfo(besideProgram).isExecutable())
@@ -67,8 +66,7 @@ void PictureWorkerPool::scheduleDispatch()
 void PictureWorkerPool::dispatch()
 {
     dispatchScheduled = false;
-    const QPointer<PictureWorkerPool> alive(this);
-    while (alive && !queue.isEmpty()) {
+    while (!queue.isEmpty()) {
         Slot *slot = idleSlot();
         if (!slot)
             return;
@@ -90,10 +88,10 @@ void PictureWorkerPool::dispatch()
 
 PictureWorkerPool::Slot *PictureWorkerPool::idleSlot()
 {
-    for (Slot *slot : std::as_const(workerSlots)) {
-        if (slot->ticket == 0)
-            return slot;
-    }
+    const auto idle = std::find_if(workerSlots.cbegin(), workerSlots.cend(),
+                                   [](const Slot *slot) { return slot->ticket == 0; });
+    if (idle != workerSlots.cend())
+        return *idle;
     if (workerSlots.size() >= limits.workers)
         return nullptr;
     auto *slot = new Slot;
@@ -127,11 +125,9 @@ PictureWorkerProcess *PictureWorkerPool::startWorker()
 
 PictureWorkerPool::Slot *PictureWorkerPool::slotOf(const QObject *member)
 {
-    for (Slot *slot : std::as_const(workerSlots)) {
-        if (slot->process == member)
-            return slot;
-    }
-    return nullptr;
+    const auto found = std::find_if(workerSlots.cbegin(), workerSlots.cend(),
+                                    [member](const Slot *slot) { return slot->process == member; });
+    return found != workerSlots.cend() ? *found : nullptr;
 }
 
 void PictureWorkerPool::answer(Slot *slot, const PictureResult &result)

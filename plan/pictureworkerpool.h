@@ -33,7 +33,7 @@ public:
     };
 
     explicit PictureWorkerPool(QObject *parent = nullptr);
-    PictureWorkerPool(const Limits &limits, QObject *parent = nullptr);
+    explicit PictureWorkerPool(const Limits &limits, QObject *parent = nullptr);
     // Ends its workers; never waits for them.
     ~PictureWorkerPool() override;
 
@@ -48,6 +48,7 @@ public:
 
 signals:
     // Exactly once per ticket, always later from the event loop (never inside request()).
+    // A receiver that ends the pool does so with deleteLater().
     void finished(quint64 ticket, const PictureResult &result);
 
 private:

@@ -5,7 +5,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <csignal>
 #include <vector>
 
@@ -71,8 +73,8 @@ struct Command
         storage.append(QFile::encodeName(program));
         for (const QString &argument : arguments)
             storage.append(argument.toLocal8Bit());
-        for (QByteArray &bytes : storage)
-            argv.push_back(bytes.data());
+        std::transform(storage.begin(), storage.end(), std::back_inserter(argv),
+                       [](QByteArray &bytes) { return bytes.data(); });
         argv.push_back(nullptr);
     }
 };

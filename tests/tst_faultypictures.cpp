@@ -5,6 +5,7 @@
 #include "support/planbytes.h"
 #include "support/plancomparison.h"
 #include "support/plannerwindow.h"
+#include "support/preloadedfaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,11 @@ using namespace PictureFixtures;
 // A picture that makes its decoder fail, or a file system that stops answering, costs
 // that picture alone: the window goes on answering, the other pictures are drawn, and
 // Save keeps every piece. The faults are made to happen for real by the fault library
-// (tests/support/picturefaults.cpp), preloaded into this test and so into its workers:
-// a PNG 257 pixels wide faults by its height, and stat() and open() of a path through
-// a folder named "stalled" block until the release file exists.
+// (see PreloadedFaults), preloaded into this test's own process as well as into its
+// workers, so that the planner would meet them, were it to decode or look at a picture
+// file itself.
 
 namespace {
-
-constexpr int faultyWidth = 257;
-enum FaultyHeight { Aborts = 11, BlocksForGood = 12 };
 
 const QColor roomColour = topRight;
 // Away from (200, 200), where "Add selected item to plan" puts new pieces.
@@ -117,9 +115,9 @@ void TestFaultyPictures::aFaultyDecoderCostsItsPictureAlone_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("stillOnTheirWay");
 
-    QTest::newRow("decoder crashes") << int(Aborts) << 0;
+    QTest::newRow("decoder crashes") << int(PreloadedFaults::Aborts) << 0;
     // Its worker is killed only at the pool's time-out, long after this test.
-    QTest::newRow("decoder hangs") << int(BlocksForGood) << 1;
+    QTest::newRow("decoder hangs") << int(PreloadedFaults::BlocksForGood) << 1;
 }
 
 void TestFaultyPictures::aFaultyDecoderCostsItsPictureAlone()
@@ -127,9 +125,10 @@ void TestFaultyPictures::aFaultyDecoderCostsItsPictureAlone()
     QFETCH(int, height);
     QFETCH(int, stillOnTheirWay);
     const QString faulty = path(QStringLiteral("faulty-%1.png").arg(height));
-    QVERIFY(quarters(QSize(faultyWidth, height)).save(faulty));
+    QVERIFY(quarters(QSize(PreloadedFaults::faultyWidth, height)).save(faulty));
     const QString planFile = writePlan(QStringLiteral("faulty-%1.sav").arg(height), faulty);
     QVERIFY(!planFile.isEmpty());
+    const PreloadedFaults faults(path(QStringLiteral("never-released")));
 
     PlannerWindow planner;
     planner.loadPastDialog(planFile);
@@ -160,14 +159,15 @@ void TestFaultyPictures::aFaultyDecoderCostsItsPictureAlone()
 
 void TestFaultyPictures::aStalledShareHoldsOnlyItsPicture()
 {
-    QVERIFY(QDir(directory.path()).mkpath(QStringLiteral("stalled")));
-    const QString stalled = path(QStringLiteral("stalled/photo.png"));
+    const QString stalledFolder = QString::fromLatin1(PreloadedFaults::stalledFolder);
+    QVERIFY(QDir(directory.path()).mkpath(stalledFolder));
+    const QString stalled = path(stalledFolder + QStringLiteral("/photo.png"));
     QVERIFY(quarters(QSize(200, 100)).save(stalled));
     const QString planFile = writePlan(QStringLiteral("stalled.sav"), stalled);
     QVERIFY(!planFile.isEmpty());
     // From here on the share stops answering, in this process and in its workers.
     const QString release = path(QStringLiteral("released"));
-    qputenv("PICTUREFAULTS_RELEASE", QFile::encodeName(release));
+    const PreloadedFaults faults(release);
 
     PlannerWindow planner;
     planner.loadPastDialog(planFile);
@@ -185,7 +185,6 @@ void TestFaultyPictures::aStalledShareHoldsOnlyItsPicture()
     QVERIFY(planner.waitForPictures());
     wrong = firstWrongQuarterPixel(drawnNow(planner, faultyArea));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    qunsetenv("PICTUREFAULTS_RELEASE");
 }
 
 QTEST_MAIN(TestFaultyPictures)

@@ -2,6 +2,7 @@
 #include "plan/picturejob.h"
 #include "plan/pictureworkerpool.h"
 #include "support/picturefixtures.h"
+#include "support/preloadedfaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,27 +48,8 @@ QString savePicture(const QString &path, const QSize &size, const char *format)
     return PictureFixtures::quarters(size).save(path, format) ? path : QString();
 }
 
-// The faults of tests/support/picturefaults.cpp, in every worker started while this
-// lives: a PNG 257 pixels wide faults by its height, and a path through a folder named
-// "stalled" blocks in stat() and open() until the release file exists.
-class PreloadedFaults
-{
-public:
-    explicit PreloadedFaults(const QString &releaseFile)
-    {
-        qputenv("LD_PRELOAD", PICTUREFAULTS_LIBRARY);
-        qputenv("PICTUREFAULTS_RELEASE", QFile::encodeName(releaseFile));
-    }
-    ~PreloadedFaults()
-    {
-        qunsetenv("LD_PRELOAD");
-        qunsetenv("PICTUREFAULTS_RELEASE");
-    }
-    Q_DISABLE_COPY_MOVE(PreloadedFaults)
-};
-
-constexpr int faultyWidth = 257;
-enum FaultyHeight { Aborts = 11, BlocksForGood = 12, Spins4s = 13, Takes4GiB = 14, OpensAFile = 15 };
+constexpr int faultyWidth = PreloadedFaults::faultyWidth;
+using enum PreloadedFaults::FaultyHeight;
 
 // The processes this one started that are still there, zombies included.
 QStringList childProcesses()
@@ -267,9 +249,10 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
     QCOMPARE(answers.timesFinished(ticket), 1);
 }
 
-// A decoder that crashes, hangs, or passes a limit, and one that tries to open a file
-// once decoding: the faulty picture draws nothing (but for the refused open, after
-// which it draws), every other picture is drawn, and the pool goes on decoding.
+// A decoder that crashes, hangs, passes a limit, or writes a forged answer where it
+// can, and one that tries to open a file once decoding: the faulty picture draws nothing
+// (but for the refused open, after which it draws), every other picture is drawn, and
+// the pool goes on decoding.
 void TestPictureWorker::aFaultCostsItsPictureAlone_data()
 {
     QTest::addColumn<int>("faultyHeight");
@@ -283,12 +266,15 @@ void TestPictureWorker::aFaultCostsItsPictureAlone_data()
     QTest::newRow("decoder crash")
             << int(Aborts) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy << false;
     QTest::newRow("decoder hang, killed at the wall-clock limit")
-            << int(BlocksForGood) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << 5000
+            << int(BlocksForGood) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << 8000
             << false;
     QTest::newRow("processor time past the limit")
             << int(Spins4s) << defaults.memoryBytes << 1 << roomy << false;
     QTest::newRow("address space past the limit")
             << int(Takes4GiB) << (qint64(2) << 30) << defaults.cpuSecondsPerPicture << roomy << false;
+    QTest::newRow("a decode that writes a forged answer where it can")
+            << int(ForgesAnAnswer) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
+            << false;
     QTest::newRow("file open refused once decoding")
             << int(OpensAFile) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << true;
@@ -301,6 +287,12 @@ void TestPictureWorker::aFaultCostsItsPictureAlone()
     QFETCH(int, cpuSeconds);
     QFETCH(int, wallClockMs);
     QFETCH(bool, faultyDrawn);
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    // Such a build decodes without an address-space limit, and its allocator refuses
+    // 4 GiB by itself: the row would pass without the limit it is there for.
+    if (faultyHeight == Takes4GiB)
+        QSKIP("AddressSanitizer builds have no address-space limit");
+#endif
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -315,6 +307,8 @@ void TestPictureWorker::aFaultCostsItsPictureAlone()
     const QSize bound(400, 300);
 
     const PreloadedFaults faults(folder.filePath("never released"));
+    PreloadedFaults::forgeAnswer(PictureWire::frame(
+            PictureResult{faulty, FileStamp::of(faulty), PictureFixtures::quarters({5, 5})}));
     PictureWorkerPool::Limits limits;
     limits.memoryBytes = memoryBytes;
     limits.cpuSecondsPerPicture = cpuSeconds;
@@ -384,30 +378,29 @@ void TestPictureWorker::aStalledShareHoldsOnlyItsPicture()
     QCOMPARE(result.image, expected);
 }
 
-// Ending the pool while its workers are blocked on a stalled share kills them and
-// returns at once; they are reaped later from the event loop, none left behind.
+// One worker per core, however many pictures wait. Ending the pool while its workers
+// are blocked on a stalled share kills them and returns at once; they are reaped later
+// from the event loop, none left behind.
 void TestPictureWorker::endingThePoolWaitsForNoWorker()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString stalled = savePicture(folder.filePath("stalled/s.png"), {500, 200}, "PNG");
-    const QString a = savePicture(folder.filePath("a.png"), {64, 48}, "PNG");
-    QVERIFY(!stalled.isEmpty() && !a.isEmpty());
+    QVERIFY(!stalled.isEmpty());
     // The workers of the tests before, reaped as the event loop runs.
     QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), QStringList(), answerTimeoutMs);
 
     const PreloadedFaults faults(folder.filePath("never released"));
-    PictureWorkerPool::Limits limits;
-    limits.workers = 3;
-    limits.wallClockMsPerJob = answerTimeoutMs * 2;
-    auto pool = std::make_unique<PictureWorkerPool>(limits);
-    Answers answers(*pool);
-    pool->request({stalled, {}, {10, 10}});
-    pool->request({stalled, {}, {10, 10}});
-    const quint64 aTicket = pool->request({a, {}, {10, 10}});
-    QTRY_VERIFY_WITH_TIMEOUT(answers.has(aTicket), answerTimeoutMs);
-    QCOMPARE(pool->pendingCount(), 2);
-    QCOMPARE(childProcesses().size(), 3);
+    auto pool = std::make_unique<PictureWorkerPool>();
+    const int cores = QThread::idealThreadCount();
+    for (int job = 0; job < cores + 2; ++job)
+        pool->request({stalled, {}, {10, 10}});
+    // Workers are started together, in one pass over the queue: once there are as many
+    // as cores, no more is coming.
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses().size(), cores, answerTimeoutMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(childProcesses().size(), cores);
+    QCOMPARE(pool->pendingCount(), cores + 2);
 
     QElapsedTimer ending;
     ending.start();

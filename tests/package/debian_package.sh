@@ -96,9 +96,11 @@ done
 for package in "${depended[@]}"; do
     [[ " ${owners[*]} " == *" $package "* ]] || fail "Depends names $package, which holds no linked library"
 done
-for qt in libqt6core6 libqt6gui6 libqt6widgets6 libseccomp2; do
+for qt in libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )$qt \(>= 6" <<<"$depends" || fail "Depends lacks $qt: $depends"
 done
+# The picture worker's sandbox.
+grep -Eq "(^|, )libseccomp2( |,|$)" <<<"$depends" || fail "Depends lacks libseccomp2: $depends"
 
 echo "== the unpacked program"
 start_x

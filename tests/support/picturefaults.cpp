@@ -3,7 +3,8 @@
 // - inside the PNG library, on a picture 257 pixels wide, by its height: 11 aborts,
 //   12 blocks for good, 13 spins for 4 s of processor time and then reads on, 14 takes
 //   4 GiB of address space (and aborts when it cannot), 15 opens /etc/hostname and
-//   aborts when it could;
+//   aborts when it could, 16 writes the bytes given in hexadecimal by
+//   PICTUREFAULTS_FORGED to every descriptor it holds and aborts;
 // - stat() and open() of a path with a folder named "stalled" block, as on a network
 //   share that stopped answering, until the file named by PICTUREFAULTS_RELEASE exists.
 #include <cstdarg>
@@ -49,6 +50,35 @@ double processorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+int hexDigit(char digit)
+{
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    return -1;
+}
+
+// A decoder that took over its process and writes where it can.
+[[noreturn]] void forgeAnswers()
+{
+    const char *hex = getenv("PICTUREFAULTS_FORGED");
+    static char bytes[65536];
+    size_t size = 0;
+    for (; hex && hex[0] && hex[1] && size < sizeof bytes; hex += 2) {
+        const int high = hexDigit(hex[0]);
+        const int low = hexDigit(hex[1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes[size++] = char(high * 16 + low);
+    }
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) {
+        if (write(fd, bytes, size) < 0)
+            continue;
+    }
+    abort();
+}
+
 void actOn(uint32_t height)
 {
     switch (height) {
@@ -75,6 +105,8 @@ void actOn(uint32_t height)
             abort();
         return;
     }
+    case 16:
+        forgeAnswers();
     default:
         return;
     }
