@@ -5,6 +5,7 @@
 #include "plan/picturecache.h"
 #include "support/planbytes.h"
 #include "support/mainwindowaccess.h"
+#include "support/picturearrivals.h"
 #include "support/plannerwindow.h"
 
 #include <QGraphicsView>
@@ -143,8 +144,13 @@ void BenchRender::photoSizedPictureIsDecodedOnce()
     QVERIFY(photo.save(path));
     const QSize kept = PictureCache::keptSize(QSizeF(300, 300), 1);
     PictureCache &pictures = MainWindowAccess::pictures(planner->window);
-    const qint64 first = pictures.pixmap({path, QString()}, kept).cacheKey();
-    QCOMPARE(pictures.pixmap({path, QString()}, kept).cacheKey(), first);
+    const PictureSource source{path, QString()};
+    pictures.pixmap(source, kept);
+    QVERIFY(PictureArrivals::waitForAll(pictures));
+    const QPixmap first = pictures.pixmap(source, kept);
+    QVERIFY(!first.isNull());
+    QCOMPARE(pictures.pixmap(source, kept).cacheKey(), first.cacheKey());
+    QCOMPARE(pictures.pendingCount(), 0);
 }
 
 void BenchRender::floorDrawsWhatTheViewDraws()
