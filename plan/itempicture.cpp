@@ -40,11 +40,6 @@ void ItemPicture::sceneChanged(const QSizeF &drawnSize)
     at(PictureCache::keptSize(drawnSize, devicePixelRatio));
 }
 
-QString ItemPicture::drawnFrom() const
-{
-    return cache ? cache->drawnFrom(source) : source.storedPath;
-}
-
 const QPixmap &ItemPicture::forPainting(const QSizeF &drawnSize, const QPainter *painter)
 {
     if (!cache)

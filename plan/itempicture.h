@@ -13,8 +13,9 @@ class QPainter;
 // The picture one plan item draws, held between paints so that a paint looks
 // nothing up while the item's size, the device and every picture file stay as they
 // were. Taken from the PictureCache of the item's PlanScene, so items drawing the same
-// file share one copy; the item is repainted whenever its file is found changed. An
-// item outside a PlanScene draws nothing.
+// file share one copy; the item is repainted when its picture arrives and whenever its
+// file is found changed. An item outside a PlanScene draws nothing. It alone holds
+// where the item's picture comes from.
 class ItemPicture
 {
 public:
@@ -29,11 +30,8 @@ public:
     // picture asked for at once, before the first paint.
     void sceneChanged(const QSizeF &drawnSize);
 
-    // Where the picture is drawn from: the stored path, or where it was found.
-    QString drawnFrom() const;
-
     // The picture as drawn drawnSize large (scene units) by painter; null when it
-    // cannot be read.
+    // cannot be read, and until it has arrived.
     const QPixmap &forPainting(const QSizeF &drawnSize, const QPainter *painter);
 
 private:

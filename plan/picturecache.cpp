@@ -191,12 +191,6 @@ void PictureCache::repaint(const KnownFile &file)
         item->update();
 }
 
-QString PictureCache::drawnFrom(const PictureSource &source) const
-{
-    const auto known = files.constFind(source);
-    return known == files.cend() ? source.storedPath : known->drawnFrom;
-}
-
 void PictureCache::refresh(const PictureSource &source)
 {
     if (source.storedPath.isEmpty() || PictureDecoder::isBuiltIn(source.storedPath))

@@ -53,8 +53,6 @@ public:
     // The picture of source no larger than keptSize along either axis; null when it
     // names no readable picture (see PictureDecoder), and while it is being decoded.
     QPixmap pixmap(const PictureSource &source, const QSize &keptSize);
-    // Where source's picture is drawn from; its stored path until it has been found.
-    QString drawnFrom(const PictureSource &source) const;
 
     // Looks at the file again, unless it was looked at in this round, and forgets its
     // decoded copies if it was edited, replaced or deleted since they were made; the
