@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ private slots:
     void initTestCase();
     void aFaultyDecoderCostsItsPictureAlone_data();
     void aFaultyDecoderCostsItsPictureAlone();
+    void aCrashedPictureIsTriedAgainAtTheNextLookOnly();
     void aStalledShareHoldsOnlyItsPicture();
 
 private:
@@ -95,7 +97,9 @@ QString TestFaultyPictures::writePlan(const QString &name, const QString &pictur
     plan.roomHeight = 400;
     plan.roomPicture = path("room.png");
     plan.catalogue = {{QStringLiteral("chair"), QStringLiteral("40"), QStringLiteral("40"),
-                       QStringLiteral(":/Pictures/Pictures/chair.png")}};
+                       QStringLiteral(":/Pictures/Pictures/chair.png")},
+                      {QStringLiteral("piece"), QString::number(faultyArea.width()),
+                       QString::number(faultyArea.height()), picture}};
     plan.pieces = {pieceAt(path("quarters.png"), goodArea), pieceAt(picture, faultyArea),
                    pieceAt(path("other-quarters.png"), otherArea)};
     const QString fileName = path(name);
@@ -155,6 +159,33 @@ void TestFaultyPictures::aFaultyDecoderCostsItsPictureAlone()
     QCOMPARE(saved->pieces.size(), 5);
     const QString difference = PlanComparison::exactDifference(*saved, planner.plan());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestFaultyPictures::aCrashedPictureIsTriedAgainAtTheNextLookOnly()
+{
+    const QString faulty = path(QStringLiteral("crashes-again.png"));
+    QVERIFY(quarters(QSize(PreloadedFaults::faultyWidth, PreloadedFaults::Aborts)).save(faulty));
+    const QString planFile = writePlan(QStringLiteral("crashes-again.sav"), faulty);
+    QVERIFY(!planFile.isEmpty());
+    const PreloadedFaults faults(path(QStringLiteral("never-released")));
+
+    PlannerWindow planner;
+    planner.loadPastDialog(planFile);
+    QVERIFY(planner.waitForPictures());
+    // Repainting the piece does not ask again: a crash is not retried over and over.
+    planner.view()->viewport()->update();
+    PlannerWindow::settle();
+    QCOMPARE(planner.pictures().pendingCount(), 0);
+
+    // A new piece of that file starts a round: the file is looked at again, and its
+    // picture asked for again.
+    planner.makeCurrent(1);
+    planner.press("buttonAddToView");
+    QCOMPARE(planner.pictures().pendingCount(), 2);
+    QVERIFY(planner.waitForPictures());
+    const QString wrong = firstPixelOtherThan(drawnNow(planner, faultyArea), roomColour);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(planner.pieces().size(), 4);
 }
 
 void TestFaultyPictures::aStalledShareHoldsOnlyItsPicture()
