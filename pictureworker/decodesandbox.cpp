@@ -141,17 +141,20 @@ bool DecodeSandbox::refuseCalls(bool openingToo)
     bool built = true;
     for (const int call : refusedCalls)
         built = built && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0) == 0;
-    for (const int call : openingCalls) {
-        if (openingToo)
+    if (openingToo) {
+        for (const int call : openingCalls)
             built = built && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), call, 0) == 0;
     }
     // Threads (the smooth scaling may use some) but no new processes. clone3 passes
     // its flags in memory, out of the filter's reach: refused as unknown, the C
     // library then falls back on clone.
+    scmp_arg_cmp noThread{};
+    noThread.arg = 0;
+    noThread.op = SCMP_CMP_MASKED_EQ;
+    noThread.datum_a = CLONE_THREAD;
+    noThread.datum_b = 0;
     built = built
-            && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1,
-                                SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0))
-                       == 0
+            && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(clone), 1, noThread) == 0
             && seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     built = built && seccomp_load(filter) == 0;
     seccomp_release(filter);

@@ -250,9 +250,9 @@ void TestPictureWorker::answersAsTheDecoderInProcess()
 }
 
 // A decoder that crashes, hangs, passes a limit, or writes a forged answer where it
-// can, and one that tries to open a file once decoding: the faulty picture draws nothing
-// (but for the refused open, after which it draws), every other picture is drawn, and
-// the pool goes on decoding.
+// can, and one that tries to open a file, a socket or a process once decoding: the
+// faulty picture draws nothing (but when what it tried is refused, after which it
+// draws), every other picture is drawn, and the pool goes on decoding.
 void TestPictureWorker::aFaultCostsItsPictureAlone_data()
 {
     QTest::addColumn<int>("faultyHeight");
@@ -275,6 +275,12 @@ void TestPictureWorker::aFaultCostsItsPictureAlone_data()
     QTest::newRow("a decode that writes a forged answer where it can")
             << int(ForgesAnAnswer) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << false;
+    QTest::newRow("new process refused once decoding")
+            << int(StartsAProcess) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
+            << true;
+    QTest::newRow("socket refused once decoding")
+            << int(OpensASocket) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
+            << true;
     QTest::newRow("file open refused once decoding")
             << int(OpensAFile) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << true;

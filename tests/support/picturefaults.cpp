@@ -4,7 +4,8 @@
 //   12 blocks for good, 13 spins for 4 s of processor time and then reads on, 14 takes
 //   4 GiB of address space (and aborts when it cannot), 15 opens /etc/hostname and
 //   aborts when it could, 16 writes the bytes given in hexadecimal by
-//   PICTUREFAULTS_FORGED to every descriptor it holds and aborts;
+//   PICTUREFAULTS_FORGED to every descriptor it holds and aborts, 17 starts a process
+//   and 18 opens a socket, each aborting when that succeeded;
 // - stat() and open() of a path with a folder named "stalled" block, as on a network
 //   share that stopped answering, until the file named by PICTUREFAULTS_RELEASE exists.
 #include <cstdarg>
@@ -15,6 +16,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,18 @@ void actOn(uint32_t height)
     }
     case 16:
         forgeAnswers();
+    case 17: {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(0);
+        if (child > 0)
+            abort();
+        return;
+    }
+    case 18:
+        if (socket(AF_UNIX, SOCK_STREAM, 0) >= 0)
+            abort();
+        return;
     default:
         return;
     }

@@ -19,6 +19,8 @@ public:
         Takes4GiB = 14,     // 4 GiB of address space (aborts when refused), then decodes on
         OpensAFile = 15,    // opens /etc/hostname: aborts when that succeeded, else decodes on
         ForgesAnAnswer = 16, // writes the forged answer to every descriptor it has, aborts
+        StartsAProcess = 17, // aborts when fork() succeeded, else decodes on
+        OpensASocket = 18,   // aborts when socket() succeeded, else decodes on
     };
     // The folder name that makes a path stall.
     static constexpr const char *stalledFolder = "stalled";
