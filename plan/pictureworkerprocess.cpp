@@ -177,7 +177,7 @@ void PictureWorkerProcess::writePending()
 void PictureWorkerProcess::readAnswers()
 {
     // Read straight into the buffer, in pieces as large as a picture's rows come.
-    constexpr qsizetype piece = 1024 * 1024;
+    constexpr qsizetype piece = qsizetype(1) << 20;
     bool ended = false;
     for (;;) {
         const qsizetype size = received.size();
