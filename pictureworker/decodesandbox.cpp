@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <initializer_list>
 
 #include <fcntl.h>
@@ -95,6 +96,9 @@ QStringList DecodeSandbox::fontFolders()
 
 bool DecodeSandbox::setLimits(const Limits &limits)
 {
+    // No file may grow; a write to standard error that is a file then fails, rather
+    // than ending the decode with SIGXFSZ.
+    signal(SIGXFSZ, SIG_IGN);
     bool set = setLimit(RLIMIT_CORE, 0, 0) && setLimit(RLIMIT_FSIZE, 0, 0);
     if (limits.memoryBytes > 0 && canLimitAddressSpace)
         set = set && setLimit(RLIMIT_AS, rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes));

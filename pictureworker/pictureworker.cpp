@@ -66,19 +66,25 @@ bool readMessage(int fd, QByteArray &message)
     return PictureWire::takeMessage(buffer, message) == PictureWire::Take::Taken;
 }
 
+// Pixels pass through a pipe: in large pieces, each a switch between two processes.
+constexpr int pipeBytes = 1024 * 1024;
+
 // Everything until the writer closes its end.
 QByteArray readToEnd(int fd)
 {
     QByteArray bytes;
-    char chunk[65536];
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        bytes.resize(size + pipeBytes);
+        const ssize_t got = ::read(fd, bytes.data() + size, pipeBytes);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return bytes;
-        bytes.append(chunk, got);
+            break;
+        size += got;
     }
+    bytes.resize(size);
+    return bytes;
 }
 
 // The file at path open for reading when it is a regular file, else -1. Opened without
@@ -196,6 +202,8 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return {};
+    // Larger than the default of 64 KiB where the system allows; smaller works too.
+    fcntl(pipeEnds[1], F_SETPIPE_SZ, pipeBytes);
     const pid_t child = fork();
     if (child < 0) {
         ::close(pipeEnds[0]);
@@ -209,7 +217,7 @@ QByteArray PictureWorker::decodeInChild(int file, const QSize &bound, PictureRes
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() == 1 || !DecodeSandbox::enter(limits, fontFolders))
             _exit(2);
-        QFile input;
+        QFile input(result.drawnFrom);
         if (input.open(file, QIODevice::ReadOnly))
             result.image = PictureDecoder::decode(&input, bound);
         _exit(writeAll(pipeEnds[1], PictureWire::frame(result)) ? 0 : 3);

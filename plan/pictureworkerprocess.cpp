@@ -176,10 +176,14 @@ void PictureWorkerProcess::writePending()
 
 void PictureWorkerProcess::readAnswers()
 {
+    // Read straight into the buffer, in pieces as large as a picture's rows come.
+    constexpr qsizetype piece = qsizetype(1) << 20;
     bool ended = false;
-    char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(channel, chunk, sizeof chunk);
+        const qsizetype size = received.size();
+        received.resize(size + piece);
+        const ssize_t got = ::read(channel, received.data() + size, piece);
+        received.resize(size + std::max<ssize_t>(got, 0));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -188,7 +192,6 @@ void PictureWorkerProcess::readAnswers()
             ended = true;
             break;
         }
-        received.append(chunk, got);
     }
     QByteArray message;
     for (;;) {

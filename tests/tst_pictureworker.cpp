@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,33 @@ QString savePicture(const QString &path, const QSize &size, const char *format)
 
 constexpr int faultyWidth = PreloadedFaults::faultyWidth;
 using enum PreloadedFaults::FaultyHeight;
+
+// Standard error led to a file while this lives, as when the planner's output is
+// logged: the workers started meanwhile inherit it.
+class StandardErrorToFile
+{
+public:
+    explicit StandardErrorToFile(const QString &path)
+        : saved(dup(STDERR_FILENO)),
+          file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600))
+    {
+        if (file >= 0)
+            dup2(file, STDERR_FILENO);
+    }
+    ~StandardErrorToFile()
+    {
+        dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        if (file >= 0)
+            ::close(file);
+    }
+    bool isLed() const { return saved >= 0 && file >= 0; }
+    Q_DISABLE_COPY_MOVE(StandardErrorToFile)
+
+private:
+    int saved;
+    int file;
+};
 
 // The processes this one started that are still there, zombies included.
 QStringList childProcesses()
@@ -281,6 +309,8 @@ void TestPictureWorker::aFaultCostsItsPictureAlone_data()
     QTest::newRow("socket refused once decoding")
             << int(OpensASocket) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << true;
+    QTest::newRow("a warning written to a standard error that is a file")
+            << int(Warns) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy << true;
     QTest::newRow("file open refused once decoding")
             << int(OpensAFile) << defaults.memoryBytes << defaults.cpuSecondsPerPicture << roomy
             << true;
@@ -312,6 +342,8 @@ void TestPictureWorker::aFaultCostsItsPictureAlone()
     const QString faulty = pictures.at(1);
     const QSize bound(400, 300);
 
+    const StandardErrorToFile errors(folder.filePath("errors.log"));
+    QVERIFY(errors.isLed());
     const PreloadedFaults faults(folder.filePath("never released"));
     PreloadedFaults::forgeAnswer(PictureWire::frame(
             PictureResult{faulty, FileStamp::of(faulty), PictureFixtures::quarters({5, 5})}));

@@ -5,7 +5,8 @@
 //   4 GiB of address space (and aborts when it cannot), 15 opens /etc/hostname and
 //   aborts when it could, 16 writes the bytes given in hexadecimal by
 //   PICTUREFAULTS_FORGED to every descriptor it holds and aborts, 17 starts a process
-//   and 18 opens a socket, each aborting when that succeeded;
+//   and 18 opens a socket, each aborting when that succeeded, 19 writes a warning to
+//   standard error and decodes on;
 // - stat() and open() of a path with a folder named "stalled" block, as on a network
 //   share that stopped answering, until the file named by PICTUREFAULTS_RELEASE exists.
 #include <cstdarg>
@@ -121,6 +122,12 @@ void actOn(uint32_t height)
         if (socket(AF_UNIX, SOCK_STREAM, 0) >= 0)
             abort();
         return;
+    case 19: {
+        const char warning[] = "libpng warning: a picture that is slightly off\n";
+        if (write(STDERR_FILENO, warning, sizeof warning - 1) < 0)
+            return;
+        return;
+    }
     default:
         return;
     }

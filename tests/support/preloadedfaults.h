@@ -21,6 +21,7 @@ public:
         ForgesAnAnswer = 16, // writes the forged answer to every descriptor it has, aborts
         StartsAProcess = 17, // aborts when fork() succeeded, else decodes on
         OpensASocket = 18,   // aborts when socket() succeeded, else decodes on
+        Warns = 19,          // writes a warning to standard error, decodes on
     };
     // The folder name that makes a path stall.
     static constexpr const char *stalledFolder = "stalled";
