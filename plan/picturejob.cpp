@@ -7,6 +7,8 @@
 #include <QList>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 
 // A colour table has at most one entry per value of an 8-bit pixel.
@@ -173,6 +175,13 @@ Take takeMessage(QByteArray &buffer, QByteArray &message)
         return Take::Malformed;
     if (buffer.size() - qsizetype(sizeof(quint32)) < length)
         return Take::Incomplete;
+    if (buffer.size() - qsizetype(sizeof(quint32)) == length) {
+        // The usual case, one whole answer: its pixels are handed on, not copied.
+        buffer.remove(0, sizeof(quint32));
+        message = std::move(buffer);
+        buffer = QByteArray();
+        return Take::Taken;
+    }
     message = buffer.mid(sizeof(quint32), length);
     buffer.remove(0, sizeof(quint32) + length);
     return Take::Taken;
