@@ -67,7 +67,7 @@ void BenchDrag::openPlan(Drag &drag, const PlanDocument &plan, const char *fileN
     QVERIFY(PlanBytes::writeFile(plan, path));
     drag.planner = std::make_unique<PlannerWindow>();
     drag.planner->loadPastDialog(path);
-    PlannerWindow::settle();
+    QVERIFY(drag.planner->waitForPictures());
     drag.paints = new PaintCounter(drag.planner->view()->viewport());
 }
 

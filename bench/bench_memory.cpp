@@ -85,7 +85,9 @@ int measureInThisProcess(int argc, char *argv[])
     PlannerWindow planner;
     if (argc > 2)
         planner.loadPastDialog(QString::fromLocal8Bit(argv[2]));
-    PlannerWindow::settle();
+    // Every picture arrived from the workers and drawn; their own memory is theirs.
+    if (!planner.waitForPictures())
+        return 1;
     std::printf("PEAK_RSS_KB %ld\n", peakResidentKb());
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "mainwindow/catalogue.h"
 #include "plan/picturecache.h"
 #include "support/planbytes.h"
+#include "support/mainwindowaccess.h"
+#include "support/picturearrivals.h"
 #include "support/plannerwindow.h"
 
 #include <QGraphicsView>
@@ -112,7 +114,10 @@ QHash<QString, qint64> BenchRender::pictureCacheKeys() const
     for (const CatalogueEntry &entry : Catalogue::builtInEntries()) {
         const QSize kept = PictureCache::keptSize(
                 QSizeF(entry.width.toInt(), entry.height.toInt()), 1);
-        keys.insert(entry.picturePath, PictureCache::pixmap(entry.picturePath, kept).cacheKey());
+        keys.insert(entry.picturePath,
+                    MainWindowAccess::pictures(planner->window)
+                            .pixmap({entry.picturePath, QString()}, kept)
+                            .cacheKey());
     }
     return keys;
 }
@@ -138,8 +143,14 @@ void BenchRender::photoSizedPictureIsDecodedOnce()
     const QString path = directory.filePath(QStringLiteral("photo.jpg"));
     QVERIFY(photo.save(path));
     const QSize kept = PictureCache::keptSize(QSizeF(300, 300), 1);
-    const qint64 first = PictureCache::pixmap(path, kept).cacheKey();
-    QCOMPARE(PictureCache::pixmap(path, kept).cacheKey(), first);
+    PictureCache &pictures = MainWindowAccess::pictures(planner->window);
+    const PictureSource source{path, QString()};
+    pictures.pixmap(source, kept);
+    QVERIFY(PictureArrivals::waitForAll(pictures));
+    const QPixmap first = pictures.pixmap(source, kept);
+    QVERIFY(!first.isNull());
+    QCOMPARE(pictures.pixmap(source, kept).cacheKey(), first.cacheKey());
+    QCOMPARE(pictures.pendingCount(), 0);
 }
 
 void BenchRender::floorDrawsWhatTheViewDraws()

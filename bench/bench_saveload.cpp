@@ -3,7 +3,8 @@
 
 #include "mainwindow/catalogue.h"
 #include "plan/furnitureitem.h"
-#include "plan/picturelocator.h"
+#include "plan/picturecache.h"
+#include "plan/planscene.h"
 #include "plan/roombackgrounditem.h"
 #include "planfile/planfilereader.h"
 #include "planfile/planfilewriter.h"
@@ -54,7 +55,8 @@ private:
     QTemporaryDir directory;
     std::unique_ptr<PlannerWindow> planner;
     QStandardItemModel floorModel;
-    QGraphicsScene floorScene;
+    PictureCache floorPictures;
+    PlanScene floorScene{floorPictures};
 };
 
 void BenchSaveLoad::initTestCase()
@@ -86,12 +88,12 @@ void BenchSaveLoad::floorLoad()
         Catalogue::appendRow(floorModel, entry, planFolder);
 
     floorScene.clear();
-    const PictureLocator pictures(planFolder);
-    floorScene.addItem(new RoomBackgroundItem(pictures.pathToDrawFrom(plan.roomPicture),
-                                              plan.roomWidth, plan.roomHeight));
+    floorPictures.lookAgain();
+    floorScene.addItem(new RoomBackgroundItem(plan.roomPicture, plan.roomWidth,
+                                              plan.roomHeight, planFolder));
     floorScene.setSceneRect(0, 0, plan.roomWidth, plan.roomHeight);
     for (const PlacedPiece &placed : plan.pieces)
-        floorScene.addItem(FurnitureItem::fromPlaced(placed, pictures));
+        floorScene.addItem(FurnitureItem::fromPlaced(placed, planFolder));
 }
 
 void BenchSaveLoad::floorSave()

@@ -2,9 +2,10 @@
 // loader, applied to the shown window's plan, and the plan then drawn, both as the
 // window paints it and into a small image around the room's corner and each of the
 // first pieces. Pictures are among the inputs: the program's own and a few small files
-// of each format beside the plan, so that sizes from the file reach the decoders. Any
-// crash, sanitizer report or hang is a finding; so is a plan refused without a reason,
-// or a plan applied other than it was read.
+// of each format beside the plan, so that sizes from the file reach the decoders, which
+// run in the picture workers; the plan is drawn once every picture asked for has
+// arrived. Any crash, sanitizer report or hang is a finding; so is a plan refused
+// without a reason, or a plan applied other than it was read.
 
 #include "planfile/planfileloader.h"
 #include "support/mainwindowaccess.h"
@@ -143,7 +144,8 @@ void draw(const QRectF &area)
 // corner, and each of the first pieces where the user would scroll to find it.
 void drawPlan()
 {
-    PlannerWindow::settle();
+    if (!session->planner->waitForPictures())
+        fail("a picture never arrived");
     QGraphicsScene *scene = session->planner->scene();
     draw(QRectF(scene->sceneRect().topLeft(), drawnArea));
     const QList<QGraphicsItem *> items = scene->items(Qt::AscendingOrder);

@@ -5,7 +5,6 @@
 #include "mainwindow/planfilemessages.h"
 #include "plan/furnitureitem.h"
 #include "plan/picturecache.h"
-#include "plan/picturelocator.h"
 #include "planfile/planfileloader.h"
 #include "planfile/planfilesaver.h"
 #include "plan/roombackgrounditem.h"
@@ -64,8 +63,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::drawBackground()
 {
-    const QString pictureFile = PictureLocator(bgPictureFolder).pathToDrawFrom(bgPicture);
-    scene.addItem(new RoomBackgroundItem(pictureFile, bgWidth, bgHeight));
+    scene.addItem(new RoomBackgroundItem(bgPicture, bgWidth, bgHeight, bgPictureFolder));
     scene.setSceneRect(0, 0, bgWidth, bgHeight);
 }
 
@@ -109,10 +107,10 @@ void MainWindow::on_buttonAddToView_clicked()
         return;
     const CatalogueEntry entry = Catalogue::entry(model, row);
     // A picture edited since it was last drawn shows its new state on the new piece.
-    PictureCache::lookAgain();
-    const PictureLocator pictures(Catalogue::planFolder(model, row));
+    pictures.lookAgain();
     auto *piece = new FurnitureItem(entry.width.toInt(), entry.height.toInt(), 0,
-                                    entry.picturePath, entry.name, pictures);
+                                    entry.picturePath, entry.name,
+                                    Catalogue::planFolder(model, row));
     piece->setPos(newPiecePosition);
     scene.addItem(piece);
 }
@@ -138,7 +136,7 @@ void MainWindow::on_actionReset_triggered()
     // Every item goes, the room picture too, and the room is drawn afresh, from its
     // files as they are now.
     scene.clear();
-    PictureCache::lookAgain();
+    pictures.lookAgain();
     drawBackground();
 }
 
@@ -170,9 +168,8 @@ void MainWindow::applyPlan(const PlanDocument &plan, const QString &planFolder)
     Catalogue::applyViewSettings(form->tableView);
 
     on_actionReset_triggered();
-    const PictureLocator pictures(planFolder);
     for (const PlacedPiece &placed : plan.pieces)
-        scene.addItem(FurnitureItem::fromPlaced(placed, pictures));
+        scene.addItem(FurnitureItem::fromPlaced(placed, planFolder));
 }
 
 void MainWindow::on_actionSave_triggered()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QGraphicsScene>
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QString>
@@ -8,6 +7,8 @@
 #include "dialogs/changebackground.h"
 #include "dialogs/definenewitem.h"
 #include "dialogs/tutorialdialog.h"
+#include "plan/picturecache.h"
+#include "plan/planscene.h"
 #include "planfile/plandocument.h"
 
 struct MainWindowForm;
@@ -61,7 +62,10 @@ private:
     // when its path names nothing; empty for the built-in room and a chosen picture.
     QString bgPictureFolder;
     QStandardItemModel model;
-    QGraphicsScene scene;
+    // The pictures the plan draws; declared before the scene, whose items draw from it
+    // to the end.
+    PictureCache pictures;
+    PlanScene scene{pictures};
     int bgWidth = 0;        // room width in centimetres
     int bgHeight = 0;       // room height in centimetres
     QString bgPicture;

@@ -53,23 +53,20 @@ void releaseToolTip(const QString &name)
 
 FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
                              const QString &picturePath, const QString &name)
-    : FurnitureItem(width, height, rotationAngle, picturePath, name, PictureLocator())
+    : FurnitureItem(width, height, rotationAngle, picturePath, name, QString())
 {
 }
 
 FurnitureItem::FurnitureItem(int width, int height, double rotationAngle,
                              const QString &picturePath, const QString &name,
-                             const PictureLocator &pictures)
+                             const QString &planFolder)
     : height(height),
       width(width),
       rotationAngle(rotationAngle),
       picturePath(picturePath),
       name(name),
-      pictureDrawnFrom(pictures.pathToDrawFrom(picturePath))
+      picture(this, {picturePath, planFolder})
 {
-    // A new piece shows its file as it is now (looked at once a round, see
-    // PictureCache), and so do the pieces already drawing it.
-    picture.show(pictureDrawnFrom);
     setToolTip(takeToolTip(name));
     setCursor(Qt::OpenHandCursor);
 }
@@ -79,11 +76,10 @@ FurnitureItem::~FurnitureItem()
     releaseToolTip(name);
 }
 
-FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed,
-                                         const PictureLocator &pictures)
+FurnitureItem *FurnitureItem::fromPlaced(const PlacedPiece &placed, const QString &planFolder)
 {
     auto *piece = new FurnitureItem(placed.width, placed.height, placed.rotation,
-                                    placed.picturePath, placed.name, pictures);
+                                    placed.picturePath, placed.name, planFolder);
     piece->setRotation(placed.rotation);
     piece->setPos(placed.position);
     piece->setLayer(placed.layer);
@@ -106,7 +102,7 @@ void FurnitureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
 {
     if (width <= 0 || height <= 0)
         return;
-    const QPixmap &shown = picture.forPainting(pictureDrawnFrom, QSizeF(width, height), painter);
+    const QPixmap &shown = picture.forPainting(QSizeF(width, height), painter);
     if (!shown.isNull())
         painter->drawPixmap(boundingRect(), shown, QRectF());
 }
@@ -158,4 +154,11 @@ void FurnitureItem::wheelEvent(QGraphicsSceneWheelEvent *event)
     rotationAngle += double(event->delta()) / wheelDeltaPerDegree;
     setRotation(rotationAngle);
     event->accept();
+}
+
+QVariant FurnitureItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged)
+        picture.sceneChanged(QSizeF(width, height));
+    return QGraphicsItem::itemChange(change, value);
 }

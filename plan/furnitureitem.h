@@ -1,7 +1,6 @@
 #pragma once
 
 #include "plan/itempicture.h"
-#include "plan/picturelocator.h"
 #include "planfile/plandocument.h"
 
 #include <QGraphicsItem>
@@ -16,15 +15,16 @@ class FurnitureItem : public QGraphicsItem
 public:
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
                   const QString &name);
-    // The same, drawing the picture from where pictures finds it (a plan file moved
-    // with its pictures); picturePath stays the path a plan file records.
+    // The same, for a piece of a plan file in planFolder, whose picture is looked for
+    // there when it is not where picturePath points (see PictureLocator); picturePath
+    // stays the path a plan file records.
     FurnitureItem(int width, int height, double rotationAngle, const QString &picturePath,
-                  const QString &name, const PictureLocator &pictures);
+                  const QString &name, const QString &planFolder);
     ~FurnitureItem() override;
 
-    // A new piece turned, placed and layered as a plan file records it, its picture
-    // found by pictures; the caller adds it to a scene, which then owns it.
-    static FurnitureItem *fromPlaced(const PlacedPiece &placed, const PictureLocator &pictures);
+    // A new piece turned, placed and layered as a plan file in planFolder records it;
+    // the caller adds it to a scene, which then owns it.
+    static FurnitureItem *fromPlaced(const PlacedPiece &placed, const QString &planFolder);
     // The piece as a plan file records it: position and layer from the item itself.
     PlacedPiece placed() const;
 
@@ -50,8 +50,8 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
-    QString pictureDrawnFrom; // where picturePath's picture is found
-    ItemPicture picture{this};
+    ItemPicture picture;
 };

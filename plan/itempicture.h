@@ -1,6 +1,9 @@
 #pragma once
 
+#include "plan/picturecache.h"
+
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -9,27 +12,34 @@ class QPainter;
 
 // The picture one plan item draws, held between paints so that a paint looks
 // nothing up while the item's size, the device and every picture file stay as they
-// were. Taken from PictureCache, so items drawing the same file share one copy; the
-// item is repainted whenever its file is found changed.
+// were. Taken from the PictureCache of the item's PlanScene, so items drawing the same
+// file share one copy; the item is repainted when its picture arrives and whenever its
+// file is found changed. An item outside a PlanScene draws nothing. It alone holds
+// where the item's picture comes from.
 class ItemPicture
 {
 public:
-    explicit ItemPicture(QGraphicsItem *item);
+    // The item draws source from now on.
+    ItemPicture(QGraphicsItem *item, const PictureSource &source);
     ~ItemPicture();
     ItemPicture(const ItemPicture &) = delete;
     ItemPicture &operator=(const ItemPicture &) = delete;
 
-    // The item draws the file at path from now on; it is looked at as PictureCache says.
-    void show(const QString &path);
+    // The item calls this from itemChange(ItemSceneHasChanged), with the size it is
+    // drawn at: entering a plan, the file is looked at as PictureCache says, and its
+    // picture asked for at once, before the first paint.
+    void sceneChanged(const QSizeF &drawnSize);
 
-    // The picture at path as drawn drawnSize large (scene units) by painter; null
-    // when it cannot be read.
-    const QPixmap &forPainting(const QString &path, const QSizeF &drawnSize,
-                               const QPainter *painter);
+    // The picture as drawn drawnSize large (scene units) by painter; null when it
+    // cannot be read, and until it has arrived.
+    const QPixmap &forPainting(const QSizeF &drawnSize, const QPainter *painter);
 
 private:
+    const QPixmap &at(const QSize &keptSize);
+
     QGraphicsItem *item;
-    QString shownPath;
+    const PictureSource source;
+    QPointer<PictureCache> cache; // of the scene the item is in
     QPixmap held;
     QSize heldKeptSize; // invalid until the first paint
     quint64 heldAtChange = 0;

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-RoomBackgroundItem::RoomBackgroundItem(const QString &picturePath, int width, int height)
-    : picturePath(picturePath), width(width), height(height)
+RoomBackgroundItem::RoomBackgroundItem(const QString &picturePath, int width, int height,
+                                       const QString &planFolder)
+    : picture(this, {picturePath, planFolder}), width(width), height(height)
 {
     // The room is drawn afresh from its file whenever it is made: at start, on Reset,
     // on a room change and on Load.
-    picture.show(picturePath);
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -22,7 +22,7 @@ void RoomBackgroundItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
 {
     if (width < 1 || height < 1)
         return;
-    const QPixmap &shown = picture.forPainting(picturePath, QSizeF(width, height), painter);
+    const QPixmap &shown = picture.forPainting(QSizeF(width, height), painter);
     if (shown.isNull())
         return;
     // Stretched without smoothing, as a fast nearest-neighbour scale of the picture would be.
@@ -30,4 +30,11 @@ void RoomBackgroundItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->drawPixmap(boundingRect(), shown, QRectF());
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+QVariant RoomBackgroundItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged)
+        picture.sceneChanged(QSizeF(width, height));
+    return QGraphicsItem::itemChange(change, value);
 }

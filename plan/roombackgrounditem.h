@@ -14,17 +14,21 @@ class RoomBackgroundItem : public QGraphicsItem
 public:
     enum { Type = UserType + 1 };
 
-    // A width or height below 1 draws nothing.
-    RoomBackgroundItem(const QString &picturePath, int width, int height);
+    // A width or height below 1 draws nothing. The picture of a plan file in
+    // planFolder is looked for there when it is not where picturePath points.
+    RoomBackgroundItem(const QString &picturePath, int width, int height,
+                       const QString &planFolder = QString());
 
     int type() const override { return Type; }
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
-    QString picturePath;
-    ItemPicture picture{this};
+    ItemPicture picture;
     int width;
     int height;
 };

@@ -1,8 +1,9 @@
 #include "plan/furnitureitem.h"
+#include "plan/picturecache.h"
+#include "plan/planscene.h"
 #include "support/viewinput.h"
 
 #include <QCursor>
-#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -47,7 +48,8 @@ struct Plan
     // What the view shows.
     QImage shown() const { return view.viewport()->grab().toImage(); }
 
-    QGraphicsScene scene;
+    PictureCache pictures;
+    PlanScene scene{pictures};
     QGraphicsView view;
 };
 

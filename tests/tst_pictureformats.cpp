@@ -313,10 +313,15 @@ void TestPictureFormats::drawingsAreSharpAtRatioTwo()
 
     QImage shown(roomArea.size().toSize() * 2, QImage::Format_RGB32);
     shown.setDevicePixelRatio(2);
-    shown.fill(Qt::black);
-    QPainter painter(&shown);
-    planner.scene()->render(&painter, roomArea, roomArea);
-    painter.end();
+    const auto render = [&] {
+        shown.fill(Qt::black);
+        QPainter painter(&shown);
+        planner.scene()->render(&painter, roomArea, roomArea);
+    };
+    // The first paint at ratio 2 asks for the picture at that size; it arrives later.
+    render();
+    QVERIFY(planner.waitForPictures());
+    render();
     const QString wrong = firstWrongQuarterPixel(shown);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     for (int y : {10, shown.height() / 4, shown.height() - 10})

@@ -5,6 +5,8 @@
 #include "support/filebytes.h"
 #include "support/picturefixtures.h"
 #include "support/planbytes.h"
+#include "support/mainwindowaccess.h"
+#include "support/picturearrivals.h"
 #include "support/plannerwindow.h"
 
 #include <QAction>
@@ -111,6 +113,8 @@ bool makeSocket(const QString &path)
 // and show what a repaint would show, not what is on the screen.
 QImage paintedArea(const PlannerWindow &planner, const QRectF &sceneArea)
 {
+    if (!planner.waitForPictures())
+        qWarning("Pictures still on their way at the deadline.");
     QWidget *viewport = planner.view()->viewport();
     // The view is never scaled: one scene unit is one pixel.
     const QPoint inViewport = planner.view()->mapFromScene(sceneArea.topLeft());
@@ -148,6 +152,7 @@ private slots:
     void piecesOnThePlanFollowAChangedFile();
     void piecesOnScreenAreRepaintedWhenTheirFileChanges();
     void tablesKeepOnlyWhatThePlanUses();
+    void piecesOfOneFileShareOneDecode();
     void replacedKeepingSizeAndTimeIsDrawnAfresh_data();
     void replacedKeepingSizeAndTimeIsDrawnAfresh();
     void missingPictureIsDrawnOnceItAppears_data();
@@ -235,7 +240,12 @@ void TestPictures::keptSizeFollowsTheDrawnSize()
     QFETCH(QSize, expected);
     const QSize kept = PictureCache::keptSize(drawnSize, devicePixelRatio);
     QCOMPARE(PictureDecoder::decode(folder.filePath(file), kept).size(), expected);
-    QCOMPARE(PictureCache::pixmap(folder.filePath(file), kept).size(), expected);
+    // Asked of a worker first, then drawn from the cache.
+    PictureCache pictures;
+    const PictureSource source{folder.filePath(file), QString()};
+    QVERIFY(pictures.pixmap(source, kept).isNull());
+    QVERIFY(PictureArrivals::waitForAll(pictures));
+    QCOMPARE(pictures.pixmap(source, kept).size(), expected);
 }
 
 void TestPictures::largeAndTurnedPicturesAreDrawn_data()
@@ -419,8 +429,7 @@ void TestPictures::piecesOnScreenAreRepaintedWhenTheirFileChanges()
     blue.fill(bottomLeft);
     QVERIFY(blue.save(picture));
     planner.addToPlan(0);
-    QTest::qWait(50);
-    PlannerWindow::settle();
+    QVERIFY(planner.waitForPictures());
 
     for (const QRectF &area : {pieceArea, farArea, overlappedArea}) {
         const QString wrong = firstPixelOtherThan(paintedArea(planner, area), bottomLeft);
@@ -457,19 +466,49 @@ void TestPictures::tablesKeepOnlyWhatThePlanUses()
     PlannerWindow planner;
     planner.loadPastDialog(path("large.sav"));
     PlannerWindow::settle();
-    QVERIFY(PictureCache::knownFileCount() >= many + 1);
+    QVERIFY(MainWindowAccess::pictures(planner.window).knownFileCount() >= many + 1);
     QVERIFY(FurnitureItem::sharedToolTipCount() >= many);
 
     planner.action("actionReset")->trigger();
     PlannerWindow::settle();
-    QCOMPARE(PictureCache::knownFileCount(), 1);
+    QCOMPARE(MainWindowAccess::pictures(planner.window).knownFileCount(), 1);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 0);
 
     planner.loadPastDialog(path("large.sav"));
     planner.loadPastDialog(path("small.sav"));
     PlannerWindow::settle();
-    QCOMPARE(PictureCache::knownFileCount(), 2);
+    QCOMPARE(MainWindowAccess::pictures(planner.window).knownFileCount(), 2);
     QCOMPARE(FurnitureItem::sharedToolTipCount(), 1);
+}
+
+void TestPictures::piecesOfOneFileShareOneDecode()
+{
+    // However many pieces draw one file at one size, a worker is asked for it once, and
+    // a new piece of that file draws the copy already decoded, before anything arrives.
+    constexpr int many = 1000;
+    const QString picture = path("photo.png");
+    PlanDocument plan = planShowing(picture, Target::Piece);
+    plan.pieces = QList<PlacedPiece>(many, plan.pieces.first());
+    for (PlacedPiece &piece : plan.pieces)
+        piece.position = QPointF(600, 200);
+    plan.pieces.append({QStringLiteral("small"), 60, 30, picture, QPointF(600, 330), 0, 0});
+    QVERIFY(PlanBytes::writeFile(plan, path("one-file.sav")));
+
+    // Loaded again while the first Load's pictures are on their way, it waits for them.
+    PlannerWindow planner;
+    planner.loadPastDialog(path("one-file.sav"));
+    planner.loadPastDialog(path("one-file.sav"));
+    QCOMPARE(planner.pictures().pendingCount(), 2);
+    QVERIFY(planner.waitForPictures());
+
+    planner.addToPlan(0);
+    QImage drawn(pieceArea.size().toSize(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    QPainter painter(&drawn);
+    planner.scene()->render(&painter, QRectF(), pieceArea);
+    painter.end();
+    const QString wrong = firstWrongQuarterPixel(drawn);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 QString TestPictures::rowPath(const char *prefix, const char *suffix) const

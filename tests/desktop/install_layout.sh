@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that the program, its
-# desktop entry, icons, AppStream metadata and manual page land where desktops and
+# picture worker (among the program's private helpers), its desktop entry, icons, AppStream metadata and manual page land where desktops and
 # man look, and that the entry and the metadata validate.
 # Usage: install_layout.sh <build folder>
 set -eEuo pipefail
@@ -14,6 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 id=org.roomplanner.RoomPlanner
 for file in \
     bin/roomplanner \
+    libexec/roomplanner/roomplanner-picture-worker \
     share/applications/$id.desktop \
     share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
@@ -22,6 +23,8 @@ for file in \
     [ -e "$prefix/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
 done
 [ -x "$prefix/bin/roomplanner" ] || { echo "FAIL: the program is not executable"; exit 1; }
+[ -x "$prefix/libexec/roomplanner/roomplanner-picture-worker" ] \
+    || { echo "FAIL: the picture worker is not executable"; exit 1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"

@@ -50,6 +50,7 @@ dpkg -x "$deb" "$root"
 id=org.roomplanner.RoomPlanner
 for file in \
     usr/bin/roomplanner \
+    usr/libexec/roomplanner/roomplanner-picture-worker \
     usr/share/applications/$id.desktop \
     usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg \
@@ -60,6 +61,8 @@ for file in \
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
 [ -x "$root/usr/bin/roomplanner" ] || fail "the program is not executable"
+[ -x "$root/usr/libexec/roomplanner/roomplanner-picture-worker" ] \
+    || fail "the picture worker is not executable"
 changelog=$(zcat "$root/usr/share/doc/roomplanner/changelog.gz")
 [[ ${changelog%%$'\n'*} == "roomplanner ($packaged) "* ]] \
     || fail "the changelog's entry is not for $packaged: ${changelog%%$'\n'*}"
@@ -69,12 +72,14 @@ newest=$(grep -m1 '<release ' "$root/usr/share/metainfo/$id.metainfo.xml") \
 [[ $newest == *"version=\"$version\""* ]] \
     || fail "the AppStream metadata's newest release is not $version: $newest"
 
-# Depends names exactly the packages that hold the libraries the program links,
-# the Qt 6 libraries among them: found by dpkg-shlibdeps, not written by hand.
+# Depends names exactly the packages that hold the libraries the program and its
+# picture worker link, the Qt 6 libraries among them: found by dpkg-shlibdeps, not
+# written by hand.
 echo "== Depends: $depends"
 # Each command's whole output is taken before it is searched: a reader that stops
 # at its first match would end the writer with SIGPIPE, and the pipeline with it.
-needed=$(objdump -p "$root/usr/bin/roomplanner" | awk '$1 == "NEEDED" { print $2 }')
+needed=$(objdump -p "$root/usr/bin/roomplanner" "$root/usr/libexec/roomplanner/roomplanner-picture-worker" \
+    | awk '$1 == "NEEDED" { print $2 }' | sort -u)
 cache=$(ldconfig -p)
 owners=()
 for library in $needed; do
@@ -98,6 +103,8 @@ done
 for qt in libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )$qt \(>= 6" <<<"$depends" || fail "Depends lacks $qt: $depends"
 done
+# The picture worker's sandbox.
+grep -Eq "(^|, )libseccomp2( |,|$)" <<<"$depends" || fail "Depends lacks libseccomp2: $depends"
 
 echo "== the unpacked program"
 start_x

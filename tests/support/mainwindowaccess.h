@@ -34,6 +34,8 @@ public:
     {
         window.newItemAdded(height, width, name, picturePath);
     }
+    // The pictures the window's plan draws.
+    static PictureCache &pictures(MainWindow &window) { return window.pictures; }
     // A confirmed room, height first as the dialog sends it.
     static void changeRoom(MainWindow &window, int height, int width, const QString &picturePath)
     {

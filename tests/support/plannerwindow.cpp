@@ -4,6 +4,7 @@
 #include "dialogform.h"
 #include "mainwindowaccess.h"
 #include "modaldriver.h"
+#include "picturearrivals.h"
 
 #include <QAction>
 #include <QGraphicsView>
@@ -150,6 +151,8 @@ void PlannerWindow::changeRoom(int height, int width, const QString &picture)
 
 QImage PlannerWindow::renderRoom(const QRectF &area) const
 {
+    if (!waitForPictures())
+        qWarning("Pictures still on their way at the deadline.");
     QImage image(area.size().toSize(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -197,4 +200,14 @@ void PlannerWindow::ignorePlatformNotices()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+PictureCache &PlannerWindow::pictures() const
+{
+    return MainWindowAccess::pictures(const_cast<MainWindow &>(window));
+}
+
+bool PlannerWindow::waitForPictures() const
+{
+    return PictureArrivals::waitForAll(pictures());
 }

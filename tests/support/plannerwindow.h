@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class FurnitureItem;
+class PictureCache;
 class QAction;
 class QGraphicsScene;
 class QGraphicsView;
@@ -48,8 +49,14 @@ struct PlannerWindow
     bool addNewItem(const QString &name, int height, int width, const QString &picture) const;
     // Confirms a room as the background dialog would: height first.
     void changeRoom(int height, int width, const QString &picture);
-    // The scene's area drawn into an image on black.
+    // The scene's area drawn into an image on black, once every picture asked for has
+    // arrived.
     QImage renderRoom(const QRectF &area) const;
+    // The pictures the plan draws.
+    PictureCache &pictures() const;
+    // Waits until every picture asked for has arrived and is drawn; false when some are
+    // still on their way at the deadline (see PictureArrivals).
+    bool waitForPictures() const;
 
     // The room, the catalogue and the pieces (topmost first) as Save would write them.
     PlanDocument plan() const;
