@@ -189,6 +189,19 @@ const QString incomplete = QStringLiteral(
         "Error, could not write the file: File too large, nor put back what it held before: it "
         "is incomplete. Save the plan under another name to keep it.");
 
+// Permissions do not bind root, and CI runs as root: as root, the running case runs
+// again as nobody in a child, and this returns true, so that the case itself returns.
+bool runAsNobodyWhenRoot()
+{
+    if (geteuid() != 0)
+        return false;
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    runInChild(QString::fromLatin1(QTest::currentTestFunction())
+                       + (tag.isEmpty() ? QString() : QLatin1Char(':') + tag),
+               true);
+    return true;
+}
+
 } // namespace
 
 class TestSaveLoad : public QObject
@@ -428,13 +441,8 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission_data()
 // file there that the user may write is written in place, as a plain write would.
 void TestSaveLoad::saveIntoFolderWithoutWritePermission()
 {
-    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
-    if (geteuid() == 0) {
-        runInChild(QStringLiteral("saveIntoFolderWithoutWritePermission:")
-                           + QString::fromUtf8(QTest::currentDataTag()),
-                   true);
+    if (runAsNobodyWhenRoot())
         return;
-    }
     QFETCH(QByteArray, earlier);
     QFETCH(bool, fileWritable);
     QFETCH(QString, message);
@@ -473,11 +481,8 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
 // why. Sparse, so that it takes no room on the disk.
 void TestSaveLoad::inPlaceSaveLeavesFileLargerThanAnyPlan()
 {
-    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
-    if (geteuid() == 0) {
-        runInChild(QStringLiteral("inPlaceSaveLeavesFileLargerThanAnyPlan"), true);
+    if (runAsNobodyWhenRoot())
         return;
-    }
     QTemporaryDir here;
     const QString name = here.filePath("video.sav");
     const qint64 size = qint64(64) * 1024 * 1024 + 1;
@@ -518,13 +523,8 @@ void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone_data()
 // uses it. Neither is touched, and the message says why.
 void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone()
 {
-    // Permissions do not bind root, and CI runs as root: the case then runs as nobody.
-    if (geteuid() == 0) {
-        runInChild(QStringLiteral("saveOverPathThatIsNoFileLeavesItAlone:")
-                           + QString::fromUtf8(QTest::currentDataTag()),
-                   true);
+    if (runAsNobodyWhenRoot())
         return;
-    }
     QFETCH(QString, kind);
     QFETCH(bool, locked);
 
