@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,33 @@ const QString earlierPutBack = QStringLiteral(
 const QString incomplete = QStringLiteral(
         "Error, could not write the file: File too large, nor put back what it held before: it "
         "is incomplete. Save the plan under another name to keep it.");
+
+// A folder that takes no new file while this lives: its owner keeps only the rights
+// given (by default to read it and enter it), and gets the write right back at the end,
+// so that the temporary folder around it can be removed.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &folder,
+                        QFileDevice::Permissions kept = QFile::ReadOwner | QFile::ExeOwner)
+        : folder(folder), kept(kept), locked(QFile::setPermissions(folder, kept))
+    {
+    }
+    ~FolderLock()
+    {
+        if (locked)
+            QFile::setPermissions(folder, kept | QFile::WriteOwner);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool isLocked() const { return locked; }
+
+private:
+    QString folder;
+    QFileDevice::Permissions kept;
+    bool locked;
+};
 
 // Permissions do not bind root, and CI runs as root: as root, the running case runs
 // again as nobody in a child, and this returns true, so that the case itself returns.
@@ -359,11 +387,9 @@ void TestSaveLoad::failedSaveOnFullDiskKeepsEarlierFile()
     const QString name = folder + "/plan.sav";
     const QByteArray earlier = "an earlier plan\n";
     QVERIFY(FileBytes::write(name, earlier));
-    const auto lockedFolder = QFile::ReadOwner | QFile::ExeOwner;
+    std::optional<FolderLock> lock;
     if (inPlace)
-        QVERIFY(QFile::setPermissions(folder, lockedFolder));
-    const auto unlock = qScopeGuard(
-            [&] { QFile::setPermissions(folder, lockedFolder | QFile::WriteOwner); });
+        QVERIFY(lock.emplace(folder).isLocked());
 
     PlannerWindow planner;
     for (int piece = 0; piece < pieces; ++piece)
@@ -452,14 +478,12 @@ void TestSaveLoad::saveIntoFolderWithoutWritePermission()
     QVERIFY(QDir().mkdir(locked));
     const QString name = locked + "/plan.sav";
     const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    const auto lockedFolder = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     if (!earlier.isNull()) {
         QVERIFY(FileBytes::write(name, earlier));
         QVERIFY(QFile::setPermissions(name, fileWritable ? readable | QFile::WriteOwner : readable));
     }
-    QVERIFY(QFile::setPermissions(locked, lockedFolder));
-    const auto unlock = qScopeGuard(
-            [&] { QFile::setPermissions(locked, lockedFolder | QFile::WriteOwner); });
+    const FolderLock lock(locked, readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QVERIFY(lock.isLocked());
     QVERIFY2(!QFile(locked + "/probe").open(QIODevice::WriteOnly), "the folder is not locked");
 
     PlannerWindow planner;
@@ -491,10 +515,8 @@ void TestSaveLoad::inPlaceSaveLeavesFileLargerThanAnyPlan()
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(size));
     }
-    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
-    QVERIFY(QFile::setPermissions(here.path(), folderRights));
-    const auto unlock = qScopeGuard(
-            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+    const FolderLock lock(here.path());
+    QVERIFY(lock.isLocked());
 
     PlannerWindow planner;
     planner.addToPlan(3);
@@ -537,11 +559,9 @@ void TestSaveLoad::saveOverPathThatIsNoFileLeavesItAlone()
         QVERIFY(QFile::link(QStringLiteral("/dev/null"), name));
     else
         QVERIFY(QDir().mkdir(name));
-    const auto folderRights = QFile::ReadOwner | QFile::ExeOwner;
+    std::optional<FolderLock> lock;
     if (locked)
-        QVERIFY(QFile::setPermissions(here.path(), folderRights));
-    const auto unlock = qScopeGuard(
-            [&] { QFile::setPermissions(here.path(), folderRights | QFile::WriteOwner); });
+        QVERIFY(lock.emplace(here.path()).isLocked());
 
     PlannerWindow planner;
     planner.addToPlan(3);
